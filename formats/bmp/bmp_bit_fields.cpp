@@ -1,4 +1,4 @@
-// Shifts derived from channel masks, and the row loops that apply them.
+// Channel scales derived from masks, the writer's shifts, and the row loops that apply them.
 #include "formats/bmp/bmp_bit_fields.h"
 
 #include <algorithm>
@@ -10,17 +10,46 @@ namespace bitmora {
 
 namespace {
 
-BmpChannelShift channelShift(uint32_t bits, uint32_t mask)
+// The masks of the layouts without masks, which the writer also uses.
+constexpr uint32_t Masks555[3] = {0x7C00, 0x3E0, 0x1F};
+constexpr uint32_t Masks888[3] = {0xFF0000, 0xFF00, 0xFF};
+
+BmpChannelScale channelScale(uint32_t bits, uint32_t mask)
 {
-    if (mask == 0)
-        return {0, 0, 0};
-    const int left = int(bits) - std::popcount(mask);
-    return {uint32_t(std::countr_zero(mask)), uint32_t(std::clamp(left, 0, 31)), 0xFF};
+    BmpChannelScale channel{};  // a zero mask: field 0, which scales to 0
+    const uint32_t held = bits < 32 ? mask & ((uint32_t(1) << bits) - 1) : mask;
+    if (held == 0)
+        return channel;
+    // Set bits and the lowest one's place add up to at most the pixel's bits, so the shift
+    // stays below 32.
+    uint32_t fieldBits = uint32_t(std::popcount(held));
+    channel.shift = uint32_t(std::countr_zero(held));
+    if (fieldBits > 8) {
+        channel.shift += fieldBits - 8;
+        fieldBits = 8;
+    }
+    const uint32_t top = (uint32_t(1) << fieldBits) - 1;
+    channel.fieldMask = top;
+    // top is odd, so no value falls halfway between two bytes.
+    for (uint32_t value = 0; value <= top; ++value)
+        channel.scale[value] = uint8_t((value * 255 + top / 2) / top);
+    return channel;
 }
 
-inline uint8_t channel(uint32_t pixel, const BmpChannelShift& shift, uint32_t down)
+inline uint8_t channel(uint32_t pixel, const BmpChannelScale& scale)
 {
-    return uint8_t(((pixel >> shift.right) << shift.left) >> down) & shift.keep;
+    return scale.scale[(pixel >> scale.shift) & scale.fieldMask];
+}
+
+template <uint32_t PixelBytes>
+void widenRow(const BmpChannelLayout& layout, const uint8_t* source, uint8_t* target, uint32_t width)
+{
+    for (uint32_t x = 0; x < width; ++x, source += PixelBytes, target += 3) {
+        const uint32_t pixel = PixelBytes == 2 ? PTzReadLE16(source) : PTzReadLE32(source);
+        target[0] = channel(pixel, layout.blue);
+        target[1] = channel(pixel, layout.green);
+        target[2] = channel(pixel, layout.red);
+    }
 }
 
 BmpPackShift packShift(uint32_t mask)
@@ -37,33 +66,26 @@ inline uint32_t field(uint8_t value, const BmpPackShift& shift)
 
 BmpChannelLayout BmpLayoutFromMasks(uint32_t bits, const uint32_t masks[3])
 {
-    return {bits, channelShift(bits, masks[0]), channelShift(bits, masks[1]), channelShift(bits, masks[2])};
+    return {bits, channelScale(bits, masks[0]), channelScale(bits, masks[1]), channelScale(bits, masks[2])};
 }
 
 BmpChannelLayout BmpDefaultLayout(uint32_t bits)
 {
-    if (bits == 16)
-        return {16, {10, 11, 0xFF}, {5, 11, 0xFF}, {0, 11, 0xFF}};
-    return {32, {16, 24, 0xFF}, {8, 24, 0xFF}, {0, 24, 0xFF}};
+    return BmpLayoutFromMasks(bits, bits == 16 ? Masks555 : Masks888);
 }
 
 void WidenBmpRow(const BmpChannelLayout& layout, const uint8_t* source, uint8_t* target, uint32_t width)
 {
-    const uint32_t down = layout.bits - 8;
-    const uint32_t step = layout.bits / 8;
-    for (uint32_t x = 0; x < width; ++x, source += step, target += 3) {
-        const uint32_t pixel = step == 2 ? PTzReadLE16(source) : PTzReadLE32(source);
-        target[0] = channel(pixel, layout.blue, down);
-        target[1] = channel(pixel, layout.green, down);
-        target[2] = channel(pixel, layout.red, down);
-    }
+    if (layout.bits == 16)
+        widenRow<2>(layout, source, target, width);
+    else
+        widenRow<4>(layout, source, target, width);
 }
 
 BmpPackLayout BmpWriteLayout(uint32_t bits)
 {
-    if (bits == 16)
-        return {16, packShift(0x7C00), packShift(0x3E0), packShift(0x1F)};
-    return {32, packShift(0xFF0000), packShift(0xFF00), packShift(0xFF)};
+    const uint32_t* masks = bits == 16 ? Masks555 : Masks888;
+    return {bits == 16 ? 16u : 32u, packShift(masks[0]), packShift(masks[1]), packShift(masks[2])};
 }
 
 void PackBmpRow(const BmpPackLayout& layout, const uint8_t* source, uint8_t* target, uint32_t width)

@@ -6,24 +6,24 @@
 
 namespace bitmora {
 
-// Reading one channel: value = ((pixel >> right) << left) >> (bits - 8), low byte,
-// in unsigned 32-bit arithmetic; keep is 0 for a channel whose mask is 0.
-struct BmpChannelShift {
-    uint32_t right;
-    uint32_t left;
-    uint8_t keep;
+// Reading one channel: the field (pixel >> shift) & fieldMask becomes scale[field]. A
+// channel of n <= 8 bits is scaled to the full byte, v -> round(v x 255 / (2^n - 1)); a
+// wider one keeps its top 8 bits; a zero mask gives 0.
+struct BmpChannelScale {
+    uint32_t shift;
+    uint32_t fieldMask;
+    uint8_t scale[256];
 };
 
 struct BmpChannelLayout {
     uint32_t bits;  // 16 or 32
-    BmpChannelShift red;
-    BmpChannelShift green;
-    BmpChannelShift blue;
+    BmpChannelScale red;
+    BmpChannelScale green;
+    BmpChannelScale blue;
 };
 
-// The layout of three masks (red, green, blue): the right shift is a mask's count of
-// trailing zero bits, the left shift bits minus its count of set bits, clamped to
-// 0..31 so that no mask makes a shift undefined.
+// The layout of three masks (red, green, blue). A mask's bits beyond the pixel's size
+// hold nothing; a channel is as many bits as its mask has set, from its lowest set bit.
 BmpChannelLayout BmpLayoutFromMasks(uint32_t bits, const uint32_t masks[3]);
 // The layout without masks: 5-5-5 for 16 bits, 8-8-8 for 32.
 BmpChannelLayout BmpDefaultLayout(uint32_t bits);

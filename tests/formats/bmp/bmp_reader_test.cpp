@@ -220,15 +220,17 @@ TEST(BmpDepths, SixteenBitsWithoutMasksAre555)
 {
     TestBmp bmp;
     bmp.bits = 16;
-    bmp.width = 2;
-    bmp.pixels = {0xFF, 0x7F, 0x1F, 0x7C};  // white, then red 31 with blue 31
+    bmp.width = 3;
+    // White, then red 31 with blue 31, then red 3, green 1, blue 3.
+    bmp.pixels = {0xFF, 0x7F, 0x1F, 0x7C, 0x23, 0x0C, 0, 0};
     const ReadOutcome read = ReadBmp(BuildBmp(bmp));
     ASSERT_EQ(read.rows.size(), 1u);
     EXPECT_EQ(read.info.bits, 24);
     EXPECT_EQ(read.info.mode, PTzCOLORMODE_BGR);
     EXPECT_EQ(read.rows[0].bits, 24);
-    EXPECT_EQ(read.rows[0].stride, 8);
-    EXPECT_EQ(Bytes(read.rows[0].bytes.begin(), read.rows[0].bytes.begin() + 6), (Bytes{248, 248, 248, 248, 0, 248}));
+    EXPECT_EQ(read.rows[0].stride, 12);
+    EXPECT_EQ(Bytes(read.rows[0].bytes.begin(), read.rows[0].bytes.begin() + 9),
+              (Bytes{255, 255, 255, 255, 0, 255, 25, 8, 25}));
 }
 
 TEST(BmpDepths, SixteenBitsWith565Masks)
@@ -240,7 +242,54 @@ TEST(BmpDepths, SixteenBitsWith565Masks)
     bmp.pixels = {0xE0, 0x07, 0, 0};  // green 63
     const ReadOutcome read = ReadBmp(BuildBmp(bmp));
     ASSERT_EQ(read.rows.size(), 1u);
-    EXPECT_EQ(Bytes(read.rows[0].bytes.begin(), read.rows[0].bytes.begin() + 3), (Bytes{0, 252, 0}));
+    EXPECT_EQ(Bytes(read.rows[0].bytes.begin(), read.rows[0].bytes.begin() + 3), (Bytes{0, 255, 0}));
+}
+
+// A channel of n <= 8 bits spans the whole byte: v becomes round(v x 255 / (2^n - 1)); a
+// wider channel keeps its top 8 bits. The same in files and in header-less bitmaps.
+TEST(BmpDepths, NarrowChannelsAreScaledToTheFullByte)
+{
+    const struct {
+        const char* layout;
+        uint16_t bits;
+        uint32_t masks[3];  // red, green, blue
+        bool written;       // else a 16-bit file without masks, read as 5-5-5
+        uint8_t redOne, greenOne, blueOne;  // each channel's value 1, read
+    } cases[] = {
+        {"5-5-5", 16, {0x7C00, 0x03E0, 0x001F}, false, 8, 8, 8},
+        {"5-6-5", 16, {0xF800, 0x07E0, 0x001F}, true, 8, 4, 8},
+        {"4-4-4", 16, {0x0F00, 0x00F0, 0x000F}, true, 17, 17, 17},
+        {"1-2-3", 16, {0x0020, 0x0018, 0x0007}, true, 255, 85, 36},
+        {"2-3-1", 16, {0x0030, 0x000E, 0x0001}, true, 85, 36, 255},
+        {"6-7-5", 32, {0x3F000, 0x00FE0, 0x0001F}, true, 4, 2, 8},
+        {"10-10-10", 32, {0x3FF00000, 0x000FFC00, 0x000003FF}, true, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        for (const bool fileHeader : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.layout << (fileHeader ? " file" : " header-less"));
+            TestBmp bmp;
+            bmp.fileHeader = fileHeader;
+            bmp.bits = c.bits;
+            bmp.width = 4;
+            if (c.written) {
+                bmp.compression = 3;
+                bmp.masks.assign(std::begin(c.masks), std::end(c.masks));
+            }
+            // White, then red 1, green 1 and blue 1: each mask's lowest bit.
+            const uint32_t pixels[] = {c.masks[0] | c.masks[1] | c.masks[2], c.masks[0] & -c.masks[0],
+                                       c.masks[1] & -c.masks[1], c.masks[2] & -c.masks[2]};
+            for (const uint32_t pixel : pixels) {
+                if (c.bits == 16)
+                    PutLE16(bmp.pixels, uint16_t(pixel));
+                else
+                    PutLE32(bmp.pixels, pixel);
+            }
+            const ReadOutcome read = ReadBmp(BuildBmp(bmp), fileHeader);
+            ASSERT_EQ(read.lastStep, 2001);
+            EXPECT_EQ(Bytes(read.Row(0).begin(), read.Row(0).begin() + 12),
+                      (Bytes{255, 255, 255, 0, 0, c.redOne, 0, c.greenOne, 0, c.blueOne, 0, 0}));
+        }
+    }
 }
 
 TEST(BmpDepths, ThirtyTwoBitsWithAndWithoutMasks)

@@ -317,12 +317,13 @@ TEST(BmpRoundTrip, IndexedImagesKeepIndexesAndPalette)
     }
 }
 
-TEST(BmpRoundTrip, PackedDepthsKeepTheirTopBits)
+// 16 bits keep each channel's top 5 bits, which the reader spreads over the whole byte.
+TEST(BmpRoundTrip, PackedDepthsComeBackAtFullRange)
 {
     SourceImage image = Rgb24(2, 1);
     image.rows = {{0xFF, 0x87, 0x08, 0x12, 0x34, 0x56}};
     const ReadOutcome sixteen = ReadBmp(SaveBmp(image, Setting(16)).file);
-    EXPECT_EQ(Bytes(sixteen.Row(0).begin(), sixteen.Row(0).begin() + 6), (Bytes{0x08, 0x80, 0xF8, 0x50, 0x30, 0x10}));
+    EXPECT_EQ(Bytes(sixteen.Row(0).begin(), sixteen.Row(0).begin() + 6), (Bytes{8, 132, 255, 82, 49, 16}));
     const ReadOutcome thirtyTwo = ReadBmp(SaveBmp(image, Setting(32)).file);
     EXPECT_EQ(Bytes(thirtyTwo.Row(0).begin(), thirtyTwo.Row(0).begin() + 6), (Bytes{0x08, 0x87, 0xFF, 0x56, 0x34, 0x12}));
 }
