@@ -24,6 +24,8 @@ enum _tagPTzERRORCODE : int {
     ITzERR_BLOCK_ABSENT = -1301,
     ITzERR_PREVIEW_REDUCE = -1504,
     ITzERR_NO_SAVE_PLUGIN = -1601,
+    ITzERR_NOT_NATIVE = -1701,         // not a native layered file, or of a later version
+    ITzERR_NATIVE_DAMAGED = -1702,     // a native layered file damaged or cut short
     // Plug-in manager and plug-ins.
     FTzERR_EMPTY_SLOT = -2000,
     FTzERR_BAD_HANDLE = -2001,

@@ -15,6 +15,7 @@
 
 class ITzPicture;
 class ITzPictDataChangeHandler;
+struct _tagITzLOADREPORT;
 
 // Lifetime of the process-wide objects. Nothing needs ITzInit before use: each object is
 // made by its getter on first use. ITzInit makes the global tool list and the scratch
@@ -38,6 +39,9 @@ LUMATRA_C void* ITzPictCreate_1(uint32_t width, uint32_t height, const _tagPTzCO
 // pointer (may be null) gets 0 on success, else the failure's code.
 LUMATRA_C void* ITzPictLoad_1(const _tagPTzFILE* file, int* error);
 LUMATRA_C void* ITzPictLoad(const _tagPTzFILE* file);
+// The same, with what the load could read of a damaged file written to *report (may be
+// null; all 0 for a file read whole, image_io_manager.h).
+LUMATRA_C void* ITzPictLoad_2(const _tagPTzFILE* file, int* error, _tagITzLOADREPORT* report);
 // Handle and class pointer are the same address.
 LUMATRA_C ITzPicture* ITzPictGetPictureClass(void* handle);
 LUMATRA_C void* ITzPictSetPictureClass(ITzPicture* picture);

@@ -13,8 +13,13 @@ void* ITzGetFTzIOHANDLE()
 
 void* ITzPictLoad_1(const _tagPTzFILE* file, int* error)
 {
+    return ITzPictLoad_2(file, error, nullptr);
+}
+
+void* ITzPictLoad_2(const _tagPTzFILE* file, int* error, _tagITzLOADREPORT* report)
+{
     ITzImageIOManager manager;
-    ITzPicture* picture = manager.LoadImageFile(file);
+    ITzPicture* picture = manager.LoadImageFile_1(file, report);
     // A load that worked reports 0 whatever an earlier call left as the last error.
     if (error)
         *error = picture ? 0 : PTzLastErrorOr(ITzERR_INVALID);

@@ -17,6 +17,16 @@ struct ITzLoadJob;
 struct ITzSaveJob;
 struct BITMAPINFOHEADER;
 
+// What a load could read of a damaged file, which it opened as far as it could be read:
+// damaged is nonzero, with the layers read and the layer count the file declares (never
+// below the layers read). All 0 for a file read whole, as every file a plug-in delivers
+// as rows is.
+struct _tagITzLOADREPORT {
+    uint32_t damaged;
+    uint32_t layersRead;
+    uint32_t layersDeclared;
+};
+
 class LUMATRA_API ITzImageIOManager {
 public:
     ITzImageIOManager();
@@ -24,6 +34,8 @@ public:
 
     // One call: the picture read by the first plug-in that fits, or null.
     virtual ITzPicture* LoadImageFile(const _tagPTzFILE* file);
+    // The same, with what the load could read written to *report (may be null).
+    ITzPicture* LoadImageFile_1(const _tagPTzFILE* file, _tagITzLOADREPORT* report);
     // Clipboard bitmaps through the BMP plug-in, and the image layers' own DIB exchange.
     // Loads a packed DIB (header, palette or masks, rows; `size` bytes) into the layer,
     // which then covers the bitmap at the origin: 1, else 0 with the layer as it was
@@ -51,6 +63,8 @@ public:
     ITzLoadJob* DoLoadStart(const _tagPTzFILE* file);
     int DoLoading(ITzLoadJob* job, uint8_t* percent);
     ITzPicture* DoLoadEnd(ITzLoadJob* job);
+    // The same, with what the load could read written to *report (may be null).
+    ITzPicture* DoLoadEnd(ITzLoadJob* job, _tagITzLOADREPORT* report);
     void DoLoadCancel(ITzLoadJob* job);
 
     // Stepwise save, with the picture's own plug-in or (As) with plugin after its

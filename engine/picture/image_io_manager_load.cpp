@@ -4,11 +4,13 @@
 #include <new>
 
 #include "base/error_codes.h"
+#include "base/file_path.h"
 #include "base/file_stream.h"
 #include "engine/picture/ftz_manage.h"
 #include "engine/picture/image_io_jobs.h"
 #include "engine/picture/picture.h"
 #include "engine/pixels/layer_base.h"
+#include "formats/manager/filter_list.h"
 #include "formats/manager/load_modes.h"
 #include "formats/manager/load_session.h"
 #include "formats/manager/reader_lookup.h"
@@ -34,6 +36,27 @@ uint32_t FittingLoadMode(void* plugin)
     if (find)
         FTzLoadFindSupportModeClose(plugin, find);
     return fits ? mode : 0;
+}
+
+// Why no plug-in reads the file. A file whose name is of the native format was refused by
+// its content test, which takes every file that starts like one: it is not of that format.
+// Any other keeps what the lookup stored: a system error when the file cannot be read, else
+// the refusal of the last content test.
+int NoReaderError(const _tagPTzFILE* file)
+{
+    const int stored = PTzLastErrorOr(ITzERR_INVALID);
+    CFTzManage* manage = CFTzManage::Get();
+    void* list = manage ? manage->GetList() : nullptr;
+    if (stored > 0 || !list)
+        return stored;
+    const uint32_t count = FTzLoadGetFilter(list, nullptr, 0);
+    std::unique_ptr<_tagFTzFILTERINFO[]> filters(new (std::nothrow) _tagFTzFILTERINFO[count]);
+    const uint32_t filled = filters ? FTzLoadGetFilter(list, filters.get(), count) : 0;
+    for (uint32_t i = 0; i < filled; ++i) {
+        if (FittingLoadMode(filters[i].plugin) == FTzMODE_NATIVE && PTzMatchExt(file, filters[i].patterns))
+            return ITzERR_NOT_NATIVE;
+    }
+    return stored;
 }
 
 int LoadGetData_1(uint32_t row, uint32_t rows, _tagPTzCOLORCONVERTBUFFER* buffer, void* user)
@@ -153,7 +176,10 @@ ITzLoadJob* ITzImageIOManager::DoLoadStart(const _tagPTzFILE* file)
     if (!job)
         return PTzSetLastError(PTzERR_OUT_OF_MEMORY), nullptr;
     job->manager = this;
+    // The lookup's own failures only, not what an earlier call left.
+    PTzSetLastError(0);
     if (!lumatra::ChooseReader(file, &job->plugin, &job->mode)) {
+        PTzSetLastError(NoReaderError(file));
         delete job;
         return nullptr;
     }
@@ -197,12 +223,21 @@ int ITzImageIOManager::DoLoading(ITzLoadJob* job, uint8_t* percent)
 
 ITzPicture* ITzImageIOManager::DoLoadEnd(ITzLoadJob* job)
 {
+    return DoLoadEnd(job, nullptr);
+}
+
+ITzPicture* ITzImageIOManager::DoLoadEnd(ITzLoadJob* job, _tagITzLOADREPORT* report)
+{
+    if (report)
+        *report = {};
     if (!job)
         return nullptr;
     ITzPicture* picture = nullptr;
     if (job->outcome == kFinished) {
         picture = job->native ? job->native->TakePicture() : job->picture;
         job->picture = nullptr;
+        if (picture && job->native && report)
+            *report = job->native->Report();
     }
     if (picture) {
         const _tagITzPICTFORMETSETTING format = {job->plugin, job->setting};
@@ -222,8 +257,13 @@ void ITzImageIOManager::DoLoadCancel(ITzLoadJob* job)
 
 ITzPicture* ITzImageIOManager::LoadImageFile(const _tagPTzFILE* file)
 {
+    return LoadImageFile_1(file, nullptr);
+}
+
+ITzPicture* ITzImageIOManager::LoadImageFile_1(const _tagPTzFILE* file, _tagITzLOADREPORT* report)
+{
     ITzLoadJob* job = DoLoadStart(file);
     while (DoLoading(job, nullptr)) {
     }
-    return DoLoadEnd(job);
+    return DoLoadEnd(job, report);
 }

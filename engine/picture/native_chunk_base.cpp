@@ -1,5 +1,6 @@
 // The walk every container chunk shares: its children written one unit a step in file
-// order, and read one after the other with each size charged to the container first.
+// order, and read one after the other with each size charged to the container first, so
+// that a container that reads past a child that failed knows where the next one starts.
 #include "engine/picture/native_chunk_base.h"
 
 #include "base/error_codes.h"
@@ -86,10 +87,10 @@ int ITzDWKBase::ReadStep(ChunkSource& source)
     if (m_reading) {
         if (m_reading->ReadStep(source))
             return 1;
-        if (source.Failed())
-            return 0;
         const ITzDWKChild child = std::move(m_reading);
-        return FinishChild(source, child.get()) && m_done < m_size ? 1 : 0;
+        if ((source.Failed() || !FinishChild(source, child.get())) && !Recover(source, child.get()))
+            return 0;
+        return m_done < m_size ? 1 : 0;
     }
     if (m_done == m_size)
         return 0;
@@ -102,7 +103,7 @@ int ITzDWKBase::EndRead(ChunkSource& source)
 {
     if (source.Failed())
         return 0;
-    return m_done == m_size && !m_reading ? 1 : source.Refuse(FTzERR_BAD_DATA);
+    return m_done == m_size && !m_reading ? 1 : source.Refuse(ITzERR_NATIVE_DAMAGED);
 }
 
 int ITzDWKBase::ReadLeadingChildren(ChunkSource&)
@@ -135,6 +136,11 @@ ITzDWKChild ITzDWKBase::MakeChild(uint32_t)
     return nullptr;
 }
 
+int ITzDWKBase::ChildFailed(ChunkSource&, ITzDWKBase*)
+{
+    return 0;
+}
+
 int ITzDWKBase::ReadUntilAccepted(ChunkSource& source)
 {
     bool accepted = false;
@@ -150,26 +156,27 @@ int ITzDWKBase::ReadNextChild(ChunkSource& source, bool leading, bool* accepted)
     uint64_t size = 0;
     uint64_t headerSize = 0;
     if (!source.ReadChildHeader(m_size - m_done, &tag, &size, &headerSize))
-        return 0;
+        return Recover(source, nullptr);
     m_done += headerSize + size;
+    m_childEnd = source.Position() + size;
     ITzDWKChild child = MakeChild(tag);
     if (!child)
-        return source.Skip(size) ? 1 : 0;
+        return source.Skip(size) ? 1 : Recover(source, nullptr);
     if (!child->BeginRead(source, size))
-        return 0;
+        return Recover(source, child.get());
     if (leading) {
         // The leading phase takes each child whole before looking at the next.
         while (child->ReadStep(source)) {
         }
         if (source.Failed() || !child->EndRead(source))
-            return 0;
+            return Recover(source, child.get());
         *accepted = LeadingChildRead(source, child.get()) != 0;
         return source.Failed() ? 0 : 1;
     }
     if (!ChildBegun(source, child.get()))
-        return 0;
+        return Recover(source, child.get());
     if (child->GetDone() == child->GetSize() && !child->m_reading)
-        return FinishChild(source, child.get());
+        return FinishChild(source, child.get()) ? 1 : Recover(source, child.get());
     m_reading = std::move(child);
     return 1;
 }
@@ -181,11 +188,16 @@ int ITzDWKBase::FinishChild(ChunkSource& source, ITzDWKBase* child)
     return source.Failed() ? 0 : 1;
 }
 
+int ITzDWKBase::Recover(ChunkSource& source, ITzDWKBase* child)
+{
+    return source.Failed() && ChildFailed(source, child) ? 1 : 0;
+}
+
 int ITzDWKBase::ReadPayload(ChunkSource& source, uint64_t size, uint64_t expected, void* bytes)
 {
     m_size = size;
     if (size != expected)
-        return source.Refuse(FTzERR_BAD_DATA);
+        return source.Refuse(ITzERR_NATIVE_DAMAGED);
     if (!source.Read(bytes, size))
         return 0;
     m_done = size;

@@ -45,6 +45,11 @@ public:
     // The object for a child chunk, made in this chunk's room, or null for a tag this
     // chunk does not take here, whose bytes are then skipped.
     virtual ITzDWKChild MakeChild(uint32_t tag);
+    // A child that failed after its header was read, or null when the next child's
+    // header could not be read or its bytes skipped; the source holds the failure. 1 when
+    // this chunk goes on reading (having cleared the failure), 0 when the failure stands
+    // (the default).
+    virtual int ChildFailed(lumatra::native::ChunkSource& source, ITzDWKBase* child);
 
     uint32_t GetTag() const { return m_tag; }
     uint64_t GetSize() const { return m_size; }
@@ -68,6 +73,8 @@ protected:
     // fails (0). Written whole by PutPayload.
     int ReadPayload(lumatra::native::ChunkSource& source, uint64_t size, uint64_t expected, void* bytes);
     int PutPayload(lumatra::native::ChunkSink& sink, const void* bytes);
+    // Where the child read last ends in the file, its header and payload passed.
+    uint64_t ChildEnd() const { return m_childEnd; }
 
     uint32_t m_tag;
     uint64_t m_size = 0;  // payload bytes
@@ -75,9 +82,12 @@ protected:
 
 private:
     int FinishChild(lumatra::native::ChunkSource& source, ITzDWKBase* child);
+    // A child's failure (null: a header or a skip), as ChildFailed takes it.
+    int Recover(lumatra::native::ChunkSource& source, ITzDWKBase* child);
 
     std::vector<std::unique_ptr<ITzDWKBase>> m_children;
     size_t m_nextChild = 0;
     ITzDWKBase* m_writing = nullptr;
     ITzDWKChild m_reading;
+    uint64_t m_childEnd = 0;
 };

@@ -53,10 +53,13 @@ bool ChunkSource::Read(void* buffer, uint64_t count)
 {
     if (m_error)
         return false;
-    if (count > m_fileSize - m_position || PTzIOStreamRead(m_stream, buffer, uint32_t(count)) != count)
-        return Fail(FTzERR_SHORT_READ);
+    if (count > m_fileSize - m_position)
+        return Fail(ITzERR_NATIVE_DAMAGED);
+    // A stream that fails says why; one that merely ends early was cut behind its size.
+    PTzSetLastError(0);
+    if (PTzIOStreamRead(m_stream, buffer, uint32_t(count)) != count)
+        return Fail(PTzLastErrorOr(ITzERR_NATIVE_DAMAGED));
     m_position += count;
-    m_consumed += count;
     return true;
 }
 
@@ -65,16 +68,27 @@ bool ChunkSource::Skip(uint64_t count)
     if (m_error)
         return false;
     if (count > m_fileSize - m_position)
-        return Fail(FTzERR_SHORT_READ);
+        return Fail(ITzERR_NATIVE_DAMAGED);
+    return SeekTo(m_position + count);
+}
+
+bool ChunkSource::ResumeAt(uint64_t position)
+{
+    m_error = 0;
+    if (position > m_fileSize)
+        return Fail(ITzERR_NATIVE_DAMAGED);
+    return SeekTo(position);
+}
+
+bool ChunkSource::SeekTo(uint64_t target)
+{
     // The stream seeks by i32: far targets are reached in two moves.
-    const uint64_t target = m_position + count;
     uint32_t reached = PTzIOStreamSeek(m_stream, int32_t(std::min<uint64_t>(target, INT32_MAX)), 0);
     if (target > INT32_MAX)
         reached = PTzIOStreamSeek(m_stream, int32_t(target - INT32_MAX), 1);
     if (reached != target)
-        return Fail(FTzERR_SHORT_READ);
+        return Fail(ITzERR_NATIVE_DAMAGED);
     m_position = target;
-    m_consumed += count;
     return true;
 }
 
@@ -82,13 +96,13 @@ bool ChunkSource::ReadChildHeader(uint64_t room, uint32_t* tag, uint64_t* size, 
 {
     uint8_t bytes[kLongHeaderSize];
     if (room < kShortHeaderSize)
-        return Fail(FTzERR_BAD_DATA);
+        return Fail(ITzERR_NATIVE_DAMAGED);
     if (!Read(bytes, kShortHeaderSize))
         return false;
     size_t length = kShortHeaderSize;
     if (PTzReadLE32(bytes + 4) == kLongSizeMarker) {
         if (room < kLongHeaderSize)
-            return Fail(FTzERR_BAD_DATA);
+            return Fail(ITzERR_NATIVE_DAMAGED);
         if (!Read(bytes + kShortHeaderSize, kLongHeaderSize - kShortHeaderSize))
             return false;
         length = kLongHeaderSize;
@@ -96,7 +110,7 @@ bool ChunkSource::ReadChildHeader(uint64_t room, uint32_t* tag, uint64_t* size, 
     ChunkHeader header;
     decodeChunkHeader(bytes, length, &header);
     if (header.size > room - length)
-        return Fail(FTzERR_BAD_DATA);
+        return Fail(ITzERR_NATIVE_DAMAGED);
     *tag = header.tag;
     *size = header.size;
     *headerSize = length;

@@ -44,7 +44,9 @@ private:
 };
 
 // Reads a stream front to back within its size; every read and skip is checked against
-// the bytes left in the file before the stream is asked.
+// the bytes left in the file before the stream is asked. Bytes the file lacks or holds
+// wrongly fail with ITzERR_NATIVE_DAMAGED; a failure of the stream itself keeps its own
+// code, so that a file that could not be read is never taken for a damaged one.
 class LUMATRA_API ChunkSource {
 public:
     explicit ChunkSource(_tagPTzIOSTREAM* stream);
@@ -64,16 +66,26 @@ public:
     }
     bool Failed() const { return m_error != 0; }
     int Error() const { return m_error; }
-    uint64_t Consumed() const { return m_consumed; }
+    // Forgets the failure and goes on reading at `position` (from the file's start), for
+    // a load that gives up a damaged part: false, failed again, when the file ends before.
+    bool ResumeAt(uint64_t position);
+    // Forgets the failure where nothing more will be read.
+    void ClearFailure() { m_error = 0; }
+    // Bytes from the file's start to the next one read.
+    uint64_t Position() const { return m_position; }
+    uint64_t Consumed() const { return m_position - m_countStart; }
     uint64_t Remaining() const { return m_fileSize - m_position; }
     // Counts consumption from here on (the start of the 'pict' payload).
-    void StartCounting() { m_consumed = 0; }
+    void StartCounting() { m_countStart = m_position; }
 
 private:
+    // Moves the stream to `target` within the file: false when it cannot get there.
+    bool SeekTo(uint64_t target);
+
     _tagPTzIOSTREAM* m_stream;
     uint64_t m_fileSize = 0;
     uint64_t m_position = 0;
-    uint64_t m_consumed = 0;
+    uint64_t m_countStart = 0;
     int m_error = 0;
 };
 

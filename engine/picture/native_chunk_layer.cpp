@@ -106,7 +106,7 @@ int ITzDWKLayerInfo::BeginRead(ChunkSource& source, uint64_t size)
     const int64_t left = int32_t(PTzReadLE32(m_bytes + 12));
     const int64_t top = int32_t(PTzReadLE32(m_bytes + 16));
     if (width > kMaxPictureSide || height > kMaxPictureSide || left + width > INT32_MAX || top + height > INT32_MAX)
-        return source.Refuse(FTzERR_BAD_DATA);
+        return source.Refuse(ITzERR_NATIVE_DAMAGED);
     return 1;
 }
 

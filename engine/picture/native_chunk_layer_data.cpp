@@ -135,7 +135,7 @@ int ITzDWKLayerDataPreview::MakeLayer(ChunkSource& source, const ITzDWKLayerData
         offset.y >= ITzBLOCK_SIDE || across != blocksFor(offset.x, fields.bounds.right - fields.bounds.left) ||
         down != blocksFor(offset.y, fields.bounds.bottom - fields.bounds.top) || (across == 0) != (down == 0) ||
         !gridFits(fields.bounds.left, offset.x, across) || !gridFits(fields.bounds.top, offset.y, down))
-        return source.Refuse(FTzERR_BAD_DATA);
+        return source.Refuse(ITzERR_NATIVE_DAMAGED);
     std::unique_ptr<ITzLayerImageARGB, ITzLayerDestroyer> layer(new (std::nothrow) ITzLayerImageARGB());
     if (!layer || layer->InitBlockList() != 0)
         return source.Refuse(PTzERR_OUT_OF_MEMORY);

@@ -48,7 +48,7 @@ int ITzDWKPictInfo::BeginRead(ChunkSource& source, uint64_t size)
     const uint32_t width = GetWidth();
     const uint32_t height = GetHeight();
     if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide)
-        return source.Refuse(FTzERR_BAD_DATA);
+        return source.Refuse(ITzERR_NATIVE_DAMAGED);
     return 1;
 }
 
@@ -75,6 +75,11 @@ uint32_t ITzDWKPictInfo::GetXPelsPerMeter() const
 uint32_t ITzDWKPictInfo::GetYPelsPerMeter() const
 {
     return PTzReadLE32(m_bytes + 16);
+}
+
+uint16_t ITzDWKPictInfo::GetLayerCount() const
+{
+    return PTzReadLE16(m_bytes + 10);
 }
 
 ITzDWKPicture::ITzDWKPicture() : ITzDWKBase(kTagPicture) {}
@@ -152,7 +157,7 @@ int ITzDWKPicture::ReadLeadingChildren(ChunkSource& source)
         return 0;
     // Without 'pifb' there is no picture to load into.
     if (!m_loaded)
-        return source.Refuse(FTzERR_BAD_DATA);
+        return source.Refuse(ITzERR_NATIVE_DAMAGED);
     return 1;
 }
 
@@ -165,10 +170,11 @@ int ITzDWKPicture::LeadingChildRead(ChunkSource& source, ITzDWKBase* child)
     if (!picture)
         return source.Refuse(PTzERR_OUT_OF_MEMORY);
     if (picture->Create(info.GetWidth(), info.GetHeight()) != 0)
-        return source.Refuse(PTzLastErrorOr(FTzERR_BAD_DATA));
+        return source.Refuse(PTzLastErrorOr(ITzERR_NATIVE_DAMAGED));
     picture->SetXPelsPerMeter(info.GetXPelsPerMeter());
     picture->SetYPelsPerMeter(info.GetYPelsPerMeter());
     m_loaded = std::move(picture);
+    m_layersDeclared = info.GetLayerCount();
     return 1;
 }
 
@@ -187,6 +193,25 @@ ITzDWKChild ITzDWKPicture::MakeChild(uint32_t tag)
     default:
         return nullptr;
     }
+}
+
+int ITzDWKPicture::ChildFailed(ChunkSource& source, ITzDWKBase* child)
+{
+    // Only damage is read past, and only once there is a picture to hold what was read:
+    // a failure of memory or of the stream itself ends the load.
+    if (!m_loaded || source.Error() != ITzERR_NATIVE_DAMAGED)
+        return 0;
+    m_damageReadPast = true;
+    if (child && child->GetTag() == kTagLayer && source.ResumeAt(ChildEnd()))
+        return 1;
+    source.ClearFailure();
+    m_done = m_size;
+    return 1;
+}
+
+bool ITzDWKPicture::IsDamaged() const
+{
+    return m_damageReadPast || (m_loaded && m_loaded->GetLayerCount() < m_layersDeclared);
 }
 
 int ITzDWKPicture::AddLayer(ChunkSource& source, ITzLayerBase* layer)
@@ -208,7 +233,7 @@ int ITzDWKPicture::EndRead(ChunkSource& source)
         return 0;
     // A load that yields no layer gives no picture.
     if (!m_loaded || m_loaded->GetLayerCount() == 0)
-        return source.Refuse(FTzERR_BAD_DATA);
+        return source.Refuse(ITzERR_NATIVE_DAMAGED);
     m_loaded->ClearModified();
     return 1;
 }

@@ -32,6 +32,7 @@ public:
     uint32_t GetHeight() const;
     uint32_t GetXPelsPerMeter() const;
     uint32_t GetYPelsPerMeter() const;
+    uint16_t GetLayerCount() const;
 
 private:
     uint8_t m_bytes[kSize] = {};
@@ -54,6 +55,10 @@ public:
     int ReadLeadingChildren(lumatra::native::ChunkSource& source) override;
     int LeadingChildRead(lumatra::native::ChunkSource& source, ITzDWKBase* child) override;
     ITzDWKChild MakeChild(uint32_t tag) override;
+    // Damage past the picture information is read past: a damaged layer is given up and
+    // the reading goes on after its chunk; damage elsewhere, or a layer chunk that ends
+    // beyond the file, gives up the rest. The picture keeps the layers read whole.
+    int ChildFailed(lumatra::native::ChunkSource& source, ITzDWKBase* child) override;
 
     // The picture being loaded (null before 'pifb').
     ITzPicture* GetPicture() const { return m_loaded.get(); }
@@ -62,6 +67,10 @@ public:
     int AddLayer(lumatra::native::ChunkSource& source, ITzLayerBase* layer);
     // The loaded picture for the caller, once the load is complete.
     ITzPicture* TakePicture() { return m_loaded.release(); }
+    // The layer count the picture information declares (0 before it is read).
+    uint32_t GetLayersDeclared() const { return m_layersDeclared; }
+    // Whether damage was read past, or fewer layers were read than declared.
+    bool IsDamaged() const;
 
     // The load's font table, in the file's order: each record a counted font of the
     // picture's font list, or null when it cannot be had. False when memory is short.
@@ -75,6 +84,8 @@ private:
 
     std::unique_ptr<ITzPicture> m_loaded;
     uint32_t m_layersMade = 0;
+    uint32_t m_layersDeclared = 0;
+    bool m_damageReadPast = false;
     bool m_tableRead = false;  // a second font table is skipped
     std::vector<ITzTextFont*> m_loadFonts;
     ITzDWKChildRoom<ITzDWKPictInfo, ITzDWKLayer, ITzDWKTextTable> m_childRoom;

@@ -113,7 +113,7 @@ int ITzDWKLayerDataPreviewData::BeginRead(ChunkSource& source, uint64_t size)
     // Every block takes at least its mask and four constants.
     uint64_t least = 0;
     if (!PTzCheckedMul(m_blockCount, kMinBlockSize, &least, size) || (m_blockCount == 0 && size != 0))
-        return source.Refuse(FTzERR_BAD_DATA);
+        return source.Refuse(ITzERR_NATIVE_DAMAGED);
     return 1;
 }
 
@@ -122,15 +122,17 @@ int ITzDWKLayerDataPreviewData::ReadStep(ChunkSource& source)
     if (m_done == m_size)
         return 0;
     if (m_nextBlock >= m_blockCount)
-        return source.Refuse(FTzERR_BAD_DATA);
+        return source.Refuse(ITzERR_NATIVE_DAMAGED);
     uint8_t mask = 0;
     if (!source.Read(&mask, 1))
         return 0;
     BlockReader reader = {&source, m_size, m_done + 1};
     const int stored = m_layer->ReadBlockChannels(m_nextBlock, mask, &BlockReader::Read, &reader);
-    // A page that cannot be made counts as a failed read, as the read that fills it.
-    if (reader.failed || stored == ITzERR_CHANNEL_EXPAND)
-        return source.Refuse(source.Failed() ? source.Error() : FTzERR_BAD_DATA);
+    // Bytes the chunk lacks are damage; a page that cannot be made is a lack of memory,
+    // which the block's own result says, so that a whole file is never taken for a
+    // damaged one.
+    if (reader.failed)
+        return source.Refuse(source.Failed() ? source.Error() : ITzERR_NATIVE_DAMAGED);
     ++m_nextBlock;
     m_done = reader.done;
     if (stored != 0)
@@ -142,5 +144,5 @@ int ITzDWKLayerDataPreviewData::EndRead(ChunkSource& source)
 {
     if (source.Failed())
         return 0;
-    return m_nextBlock == m_blockCount ? 1 : source.Refuse(FTzERR_BAD_DATA);
+    return m_nextBlock == m_blockCount ? 1 : source.Refuse(ITzERR_NATIVE_DAMAGED);
 }

@@ -24,6 +24,13 @@ namespace {
 
 constexpr size_t kNameUnits = 32;
 
+// The rows builder refuses text that no layer can hold as bad data: read from a file,
+// that text is damage.
+int loadFailure(int code)
+{
+    return code == FTzERR_BAD_DATA ? ITzERR_NATIVE_DAMAGED : code;
+}
+
 void EncodeFont(const _tagPTzFONTDATAINFO& font, uint8_t* out)
 {
     for (size_t i = 0; i < kNameUnits; ++i)
@@ -89,12 +96,12 @@ int ITzDWKTextTable::BeginRead(ChunkSource& source, uint64_t size)
     m_size = size;
     uint8_t count[4];
     if (size < sizeof count)
-        return source.Refuse(FTzERR_BAD_DATA);
+        return source.Refuse(ITzERR_NATIVE_DAMAGED);
     if (!source.Read(count, sizeof count))
         return 0;
     const uint64_t records = PTzReadLE32(count);
     if (records * kRecordSize > size - sizeof count)
-        return source.Refuse(FTzERR_BAD_DATA);
+        return source.Refuse(ITzERR_NATIVE_DAMAGED);
     for (uint64_t i = 0; i < records; ++i) {
         uint8_t record[kRecordSize];
         if (!source.Read(record, sizeof record))
@@ -215,7 +222,7 @@ int ITzDWKLayerDataTextData::WriteStep(ChunkSink& sink)
 int ITzDWKLayerDataTextData::BeginRead(ChunkSource& source, uint64_t size)
 {
     m_size = size;
-    return size % kRecordSize == 0 ? 1 : source.Refuse(FTzERR_BAD_DATA);
+    return size % kRecordSize == 0 ? 1 : source.Refuse(ITzERR_NATIVE_DAMAGED);
 }
 
 int ITzDWKLayerDataTextData::ReadStep(ChunkSource& source)
@@ -302,7 +309,7 @@ bool ITzDWKLayerDataText::AddCharacter(ChunkSource& source, uint32_t fontIndex, 
     if (!glyph)
         return true;
     const int added = m_built->Add({DecodeColour(colour), glyph});
-    return added == 0 ? true : source.Fail(added);
+    return added == 0 ? true : source.Fail(loadFailure(added));
 }
 
 int ITzDWKLayerDataText::EndRead(ChunkSource& source)
@@ -313,7 +320,7 @@ int ITzDWKLayerDataText::EndRead(ChunkSource& source)
         return 1;  // no 'ttif': no layer, the place stays for a later data chunk
     // Placed once its width is known, so that a right or centred layer ends at its start.
     if (const int loaded = m_text->LoadText(*m_built))
-        return source.Refuse(loaded);
+        return source.Refuse(loadFailure(loaded));
     m_complete = true;
     return 1;
 }

@@ -8,6 +8,7 @@
 
 #include "base/io_stream.h"
 #include "engine/lumatra_export.h"
+#include "engine/picture/image_io_manager.h"
 #include "engine/picture/native_chunk_io.h"
 
 class ITzPicture;
@@ -18,7 +19,11 @@ namespace lumatra::native {
 class LUMATRA_API PictureReader {
 public:
     // Reads the head and the 'pict' chunk up to its picture information; Failed() tells
-    // whether the load can go on (the code is the last error then).
+    // whether the load can go on (the code is the last error then): ITzERR_NOT_NATIVE for
+    // a head of another format or a later version, ITzERR_NATIVE_DAMAGED for a file that
+    // is damaged or cut short before its first layer. Damage past that is read past: the
+    // load finishes with the layers read whole, when there is one, and says so in
+    // its report.
     explicit PictureReader(_tagPTzIOSTREAM* stream);
     ~PictureReader();
 
@@ -31,6 +36,8 @@ public:
     uint32_t Progress() const;
     // The finished picture for the caller (null unless Finished()).
     ITzPicture* TakePicture();
+    // Once finished, what the load could read: all 0 for a file read whole.
+    const _tagITzLOADREPORT& Report() const { return m_report; }
 
 private:
     bool Begin();
@@ -41,6 +48,7 @@ private:
     std::unique_ptr<ITzDWKPicture> m_tree;
     uint64_t m_total = 0;
     bool m_finished = false;
+    _tagITzLOADREPORT m_report = {};
 };
 
 }  // namespace lumatra::native

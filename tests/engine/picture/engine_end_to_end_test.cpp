@@ -3,6 +3,7 @@
 // the plug-ins beside the test program, loaded back and compared pixel for pixel.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "base/corvane_types.h"
+#include "base/error_codes.h"
 #include "engine/picture/engine_functions.h"
+#include "engine/picture/image_io_manager.h"
 #include "engine/picture/picture.h"
 #include "engine/pixels/layer_image_argb.h"
 #include "formats/manager/plugin_manager.h"
@@ -66,7 +69,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* name : {"a.dat", "in.bmp", "out.bmp"})
+        for (const char* name : {"a.dat", "a.dwk", "in.bmp", "out.bmp"})
             std::remove((folder + "/" + name).c_str());
         rmdir(folder.c_str());
     }
@@ -130,6 +133,48 @@ TEST_F(EngineEndToEnd, EditUndoRedoSaveNativeAndLoadBack)
     EXPECT_EQ(2, ITzPictGetPictureClass(loaded)->GetLayerCount());
     EXPECT_EQ(edited, Composed(loaded));
     EXPECT_EQ(0, ITzPictDestroy(loaded));
+}
+
+// A native file cut in its top layer loads its bottom layer and says what it lacks; the
+// same bytes with another magic under a native name are refused as not of that format.
+TEST_F(EngineEndToEnd, ADamagedNativeFileLoadsWhatCouldBeReadWithItsReport)
+{
+    void* handle = ITzPictCreate_1(300, 20, nullptr);
+    ASSERT_NE(nullptr, handle);
+    ASSERT_EQ(0, ITzPictGetPictureClass(handle)->InsertLayer(1, PatchLayer({250, 5, 270, 15}, Colour(1, 2, 3))));
+    const _tagPTzFILE whole = File("a.dat");
+    ASSERT_EQ(0, ITzPictSaveAs(handle, &whole, PlugIn(PTzFourCC("dwyk")), nullptr));
+    EXPECT_EQ(0, ITzPictDestroy(handle));
+    int error = -1;
+    _tagITzLOADREPORT report = {9, 9, 9};
+    void* loaded = ITzPictLoad_2(&whole, &error, &report);
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(0, error);
+    EXPECT_EQ(0u, report.damaged | report.layersRead | report.layersDeclared);
+    EXPECT_EQ(0, ITzPictDestroy(loaded));
+
+    const std::string path = folder + "/a.dat";
+    struct stat saved = {};
+    ASSERT_EQ(0, stat(path.c_str(), &saved));
+    ASSERT_EQ(0, truncate(path.c_str(), saved.st_size - 3));  // in the top layer's last block
+    loaded = ITzPictLoad_2(&whole, &error, &report);
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(0, error);
+    EXPECT_EQ(1, ITzPictGetPictureClass(loaded)->GetLayerCount());
+    EXPECT_EQ(1u, report.damaged);
+    EXPECT_EQ(1u, report.layersRead);
+    EXPECT_EQ(2u, report.layersDeclared);
+    EXPECT_EQ(0, ITzPictDestroy(loaded));
+
+    if (FILE* f = std::fopen(path.c_str(), "r+b")) {
+        std::fputs("xxxx", f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(0, std::rename(path.c_str(), (folder + "/a.dwk").c_str()));
+    const _tagPTzFILE named = File("a.dwk");
+    EXPECT_EQ(nullptr, ITzPictLoad_2(&named, &error, &report));
+    EXPECT_EQ(ITzERR_NOT_NATIVE, error);
+    EXPECT_EQ(0u, report.damaged);
 }
 
 // A 5 x 3 bottom-up 24-bit BMP: row y holds pixels (x * 50, y * 100, 7) in red, green, blue.

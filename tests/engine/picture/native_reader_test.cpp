@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/error_codes.h"
+#include "base/memory_test_hooks.h"
 #include "engine/picture/layer_text.h"
 #include "native_test_support.h"
 #include "tests/base/font_test_support.h"
@@ -18,7 +19,7 @@ TEST(NativeReader, VersionZeroIsReadAndVersionTwoRefused)
     EXPECT_TRUE(Load(File(Cat({PictInfo(1, 1), SmallLayer()}), 0)));
     int error = 0;
     EXPECT_FALSE(Load(File(Cat({PictInfo(1, 1), SmallLayer()}), 2), &error));
-    EXPECT_EQ(error, FTzERR_BAD_DATA);
+    EXPECT_EQ(error, ITzERR_NOT_NATIVE);
 }
 
 TEST(NativeReader, UnknownChunksAnywhereAreSkipped)
@@ -61,15 +62,24 @@ TEST(NativeReader, EveryTruncationFailsCleanly)
     }
 }
 
+// A 'layr' larger than its 'pict' is refused by subtraction; a 'pict' larger than the file
+// is a file cut short, whose layers before the cut are read.
 TEST(NativeReader, OversizedChunksAreRefusedBySubtraction)
 {
     Bytes file = File(Cat({PictInfo(1, 1), SmallLayer()}));
-    for (size_t at : {size_t(20), size_t(16 + 8 + 28 + 4)}) {  // 'pict' and 'layr' sizes
-        for (uint32_t size : {0xFFFFFFF0u, 0xFFFFFFFEu}) {
-            Bytes crafted = file;
-            PTzWriteLE32(&crafted[at], size);
-            EXPECT_FALSE(Load(crafted)) << at << " " << size;
-        }
+    for (uint32_t size : {0xFFFFFFF0u, 0xFFFFFFFEu}) {
+        Bytes crafted = file;
+        PTzWriteLE32(&crafted[16 + 8 + 28 + 4], size);  // the 'layr' size
+        int error = 0;
+        EXPECT_FALSE(Load(crafted, &error)) << size;
+        EXPECT_EQ(error, ITzERR_NATIVE_DAMAGED) << size;
+        crafted = file;
+        PTzWriteLE32(&crafted[20], size);  // the 'pict' size
+        _tagITzLOADREPORT report{};
+        std::unique_ptr<ITzPicture> loaded = Load(crafted, nullptr, &report);
+        ASSERT_TRUE(loaded) << size;
+        EXPECT_EQ(loaded->GetLayerCount(), 1);
+        EXPECT_EQ(report.damaged, 1u);
     }
 }
 
@@ -108,7 +118,7 @@ TEST(NativeReader, BlockGridsBeyondTheCoordinateRangeAreRefused)
     EXPECT_TRUE(Load(layer(INT32_MAX - 256, INT32_MAX - 256, 0)));
     int error = 0;
     EXPECT_FALSE(Load(layer(INT32_MIN, 0, 5), &error));
-    EXPECT_EQ(error, FTzERR_BAD_DATA);
+    EXPECT_EQ(error, ITzERR_NATIVE_DAMAGED);
     EXPECT_FALSE(Load(layer(0, INT32_MIN + 4, 5)));
     EXPECT_FALSE(Load(layer(INT32_MAX - 100, 0, 0)));
     EXPECT_FALSE(Load(layer(0, INT32_MAX - 255, 0)));
@@ -182,4 +192,134 @@ TEST(NativeReader, ProgressReachesOneHundredAtTheEnd)
     }
     EXPECT_TRUE(reader.Finished());
     EXPECT_EQ(reader.Progress(), 100u);
+}
+
+namespace {
+
+// Where each child of the file's 'pict' starts.
+std::vector<size_t> PictChildren(const Bytes& file)
+{
+    std::vector<size_t> at;
+    for (size_t next = 16 + 8; next + 8 <= file.size(); next += 8 + PTzReadLE32(&file[next + 4]))
+        at.push_back(next);
+    return at;
+}
+
+// The layer names of a picture, bottom first.
+std::u16string Names(ITzPicture& picture)
+{
+    std::u16string names;
+    for (uint16_t i = 0; i < picture.GetLayerCount(); ++i)
+        names += picture.GetLayerbyIndex(i)->GetName();
+    return names;
+}
+
+// A saved picture of three layers, named A, B and C from the bottom, each with a block of
+// raw pixels; and its 'layr' chunks.
+struct ThreeLayers {
+    Bytes file;
+    std::vector<size_t> layers;
+
+    ThreeLayers()
+    {
+        ITzPicture picture;
+        picture.Create(2, 2);
+        for (const char16_t* name : {u"A", u"B", u"C"}) {
+            ITzLayerImageARGB* layer = AddLayer(picture, {0, 0, 2, 2});
+            layer->SetName(name);
+            const _tagPTzCOLOR colour = {PTzCOLORMODE_ARGB, 255, {uint8_t(name[0]), 2, 3}};
+            const PTzRECT dot = {0, 0, 1, 1};
+            layer->FillRect(&dot, &colour);
+        }
+        file = Save(picture);
+        for (size_t at : PictChildren(file))
+            if (PTzReadLE32(&file[at]) == PTzFourCC("layr"))
+                layers.push_back(at);
+    }
+    size_t End(size_t layer) const { return layers[layer] + 8 + PTzReadLE32(&file[layers[layer] + 4]); }
+};
+
+}  // namespace
+
+// Past the picture information a damaged layer is given up and the reading goes on after
+// its chunk, or stops where the file ends; the layers read whole open, and the report says
+// how many of the declared ones they are. A file read whole reports nothing.
+TEST(NativeReader, DamagedLayersAreGivenUpAndTheLayersReadWholeOpen)
+{
+    const ThreeLayers three;
+    ASSERT_EQ(three.layers.size(), 3u);
+    Bytes renamed = three.file;
+    renamed[three.layers[0]] ^= 0x20;  // 'layr' becomes 'layR', a chunk nobody takes
+    // The middle layer's last 40 bytes cut out, its 'layr' and the 'pict' sizes made to fit,
+    // so that its blocks claim more than their layer holds.
+    Bytes shortened = three.file;
+    shortened.erase(shortened.begin() + long(three.End(1)) - 40, shortened.begin() + long(three.End(1)));
+    PTzWriteLE32(&shortened[three.layers[1] + 4], PTzReadLE32(&shortened[three.layers[1] + 4]) - 40);
+    PTzWriteLE32(&shortened[20], PTzReadLE32(&shortened[20]) - 40);
+    const size_t lastMiddle = (three.layers[2] + three.End(2)) / 2;
+    const Bytes cut(three.file.begin(), three.file.begin() + long(lastMiddle));
+    const struct {
+        const char* name;
+        Bytes file;
+        std::u16string layers;
+        _tagITzLOADREPORT report;
+    } cases[] = {
+        {"whole", three.file, u"ABC", {0, 0, 0}},
+        {"first layer's tag changed", renamed, u"BC", {1, 2, 3}},
+        {"middle layer cut short", shortened, u"AC", {1, 2, 3}},
+        {"file cut in its last layer", cut, u"AB", {1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        _tagITzLOADREPORT report{9, 9, 9};
+        std::unique_ptr<ITzPicture> loaded = Load(c.file, nullptr, &report);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(Names(*loaded), c.layers);
+        EXPECT_EQ(loaded->IsModified(), 0);
+        EXPECT_EQ(report.damaged, c.report.damaged);
+        EXPECT_EQ(report.layersRead, c.report.layersRead);
+        EXPECT_EQ(report.layersDeclared, c.report.layersDeclared);
+    }
+}
+
+// Nothing to open: damage before the first layer, or in every layer, refuses the file as
+// damaged; a head of another kind as not of this format.
+TEST(NativeReader, FilesWithoutALayerToOpenAreRefusedWithTheirReason)
+{
+    const ThreeLayers three;
+    const struct {
+        const char* name;
+        Bytes file;
+        int error;
+    } cases[] = {
+        {"empty", {}, ITzERR_NOT_NATIVE},
+        {"another magic", Cat({Bytes(4, 'x'), Bytes(three.file.begin() + 4, three.file.end())}), ITzERR_NOT_NATIVE},
+        {"head cut", Bytes(three.file.begin(), three.file.begin() + 10), ITzERR_NATIVE_DAMAGED},
+        {"cut in the picture information", Bytes(three.file.begin(), three.file.begin() + 30), ITzERR_NATIVE_DAMAGED},
+        {"cut in the first layer", Bytes(three.file.begin(), three.file.begin() + long(three.layers[0]) + 20),
+         ITzERR_NATIVE_DAMAGED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int error = 0;
+        EXPECT_FALSE(Load(c.file, &error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// A layer that cannot be read for want of memory is no damage: the file, whole, is refused
+// rather than opened without that layer.
+TEST(NativeReader, MemoryFailingInALayerRefusesTheWholeFile)
+{
+    // A uniform layer, then one whose first channel is a page of raw pixels.
+    const Bytes raw = Chunk("pred", Cat({Bytes{0x0E}, Bytes(kChannelBytes, 7), Bytes{0, 0, 0}}));
+    const Bytes rawLayer = Chunk("layr", Cat({Name(u"R"), LayerInfo(1, 1), Chunk("prev", Cat({PreviewInfo(0, 0, 1, 1), raw}))}));
+    const Bytes file = File(Cat({PictInfo(1, 1), SmallLayer(), rawLayer}));
+    ASSERT_TRUE(Load(file));
+    PTzTestSetAllocationCeiling(kChannelBytes - 1);  // no page of raw pixels can be made
+    int error = 0;
+    std::unique_ptr<ITzPicture> loaded = Load(file, &error);
+    PTzTestSetAllocationCeiling(0);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(error, ITzERR_CHANNEL_EXPAND);
 }

@@ -69,7 +69,8 @@ inline Bytes Save(ITzPicture& picture)
     return file.bytes;
 }
 
-inline std::unique_ptr<ITzPicture> Load(const Bytes& bytes, int* error = nullptr)
+inline std::unique_ptr<ITzPicture> Load(const Bytes& bytes, int* error = nullptr,
+                                        _tagITzLOADREPORT* report = nullptr)
 {
     MemoryFile file;
     file.bytes = bytes;
@@ -78,6 +79,8 @@ inline std::unique_ptr<ITzPicture> Load(const Bytes& bytes, int* error = nullptr
     }
     if (error)
         *error = reader.Error();
+    if (report)
+        *report = reader.Report();
     return std::unique_ptr<ITzPicture>(reader.TakePicture());
 }
 

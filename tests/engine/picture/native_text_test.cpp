@@ -241,6 +241,9 @@ TEST(NativeText, AStoredSizeOfATextLayerGivesWayToItsText)
     EXPECT_EQ(static_cast<ITzLayerImage*>(layer->GetPreviewLayer())->GetBlockCount(), 1u);
 }
 
+// A cut inside the text gives up its layer, the only one: nothing is left to open. Cut
+// where its image would begin, the text layer is whole (its image is never read back) and
+// opens, the file reported as damaged.
 TEST(NativeText, EveryTruncationOfTheTextChunksFailsCleanly)
 {
     ITzPicture picture;
@@ -251,11 +254,20 @@ TEST(NativeText, EveryTruncationOfTheTextChunksFailsCleanly)
     const size_t from = Find(saved, "ttft");
     const size_t to = Find(saved, "prev");
     ASSERT_LT(from, to);
-    for (size_t cut = from; cut <= to; ++cut) {
+    for (size_t cut = from; cut < to; ++cut) {
         int error = 0;
         EXPECT_FALSE(Load(Bytes(saved.begin(), saved.begin() + cut), &error)) << cut;
-        EXPECT_NE(error, 0) << cut;
+        EXPECT_EQ(error, ITzERR_NATIVE_DAMAGED) << cut;
     }
+    _tagITzLOADREPORT report{};
+    std::unique_ptr<ITzPicture> loaded = Load(Bytes(saved.begin(), saved.begin() + to), nullptr, &report);
+    ASSERT_TRUE(loaded);
+    auto* text = dynamic_cast<ITzLayerText*>(loaded->GetLayerbyIndex(0));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetCharacterCount(), 4u);
+    EXPECT_EQ(report.damaged, 1u);
+    EXPECT_EQ(report.layersRead, 1u);
+    EXPECT_EQ(report.layersDeclared, 1u);
 }
 
 // A layer without ARGB pixels would vanish from the file: the save is refused whole
