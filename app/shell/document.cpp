@@ -118,6 +118,10 @@ bool CTamsleyDoc::OnOpenDocument(const QString& path)
         ShellDialogs().ShowMessage(m_window, FileErrorMessage(IDS_COULD_NOT_OPEN, path, error), MessageButtons::Ok);
         return false;
     }
+    // A damaged file opens as far as it could be read; saving over it would lose the rest.
+    if (const _tagITzLOADREPORT& report = load.GetLoadReport(); report.damaged)
+        ShellDialogs().ShowMessage(m_window, DamagedFileMessage(path, report.layersRead, report.layersDeclared),
+                                   MessageButtons::OkError);
     SetPictureHandle(ITzPictSetPictureClass(picture));
     m_unsavedChange = false;
     SetPathName(path);

@@ -42,7 +42,8 @@ public:
     // picture. False when cancelled or when the picture cannot be made.
     bool OnNewDocument();
     // Loads the file under the progress rules; on failure shows the path and the
-    // engine's code and gives false.
+    // engine's code and gives false. A damaged file that opened as far as it could be
+    // read is said to be damaged, with the layers read.
     bool OnOpenDocument(const QString& path);
     // The Save and Save As commands: true when the picture was saved.
     bool DoFileSave();

@@ -46,6 +46,10 @@ QString ErrorReason(int code)
         return QStringLiteral("the preview could not be made");
     case ITzERR_NO_SAVE_PLUGIN:
         return QStringLiteral("no file type can save this picture");
+    case ITzERR_NOT_NATIVE:
+        return QStringLiteral("not a picture of this program's own format, or one made by a later version of it");
+    case ITzERR_NATIVE_DAMAGED:
+        return QStringLiteral("the picture file is damaged or cut short");
     case FTzERR_EMPTY_SLOT:
         return QStringLiteral("no file type module is loaded for this");
     case FTzERR_BAD_HANDLE:
@@ -71,6 +75,13 @@ QString FileErrorMessage(int words, const QString& path, int code)
 {
     return LoadShellString(words) + DisplayText(path) + LoadShellString(IDS_BECAUSE) + LoadShellString(IDS_ERR_CODE) +
            QString::number(code) + QStringLiteral(" (") + ErrorReason(code) + QLatin1Char(')');
+}
+
+QString DamagedFileMessage(const QString& path, uint32_t layersRead, uint32_t layersDeclared)
+{
+    // One substitution for all three, so that a "%2" in the path stays as it is.
+    return LoadShellString(IDS_FILE_DAMAGED)
+        .arg(DisplayText(path), QString::number(layersRead), QString::number(layersDeclared));
 }
 
 }  // namespace quorvel

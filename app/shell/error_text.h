@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 namespace quorvel {
 
@@ -13,5 +14,9 @@ QString ErrorReason(int code);
 // "<words><path>" because err code: <code> (<reason>)": words is a string-table id such
 // as IDS_COULD_NOT_OPEN; the path is shown as a person reads it.
 QString FileErrorMessage(int words, const QString& path, int code);
+
+// "<path>" is damaged: <read> of <declared> layers could be read", for a file opened as far
+// as it could be read, with what saving over it would do.
+QString DamagedFileMessage(const QString& path, uint32_t layersRead, uint32_t layersDeclared);
 
 }  // namespace quorvel

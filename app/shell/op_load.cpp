@@ -47,6 +47,7 @@ int COpLoad::Start()
     if (m_manager || !m_file || !m_result)
         return 0;
     m_error = 0;
+    m_report = {};
     m_manager.reset(new (std::nothrow) ITzImageIOManager());
     if (!m_manager) {
         m_error = PTzERR_OUT_OF_MEMORY;
@@ -70,7 +71,7 @@ int COpLoad::Step(uint32_t* percent)
                 *percent = uint32_t(done) * kLoadShare / 100;
             return 1;
         }
-        m_picture = m_manager->DoLoadEnd(m_job);
+        m_picture = m_manager->DoLoadEnd(m_job, &m_report);
         m_job = nullptr;
         if (!m_picture) {
             m_error = PTzLastErrorOr(ITzERR_INVALID);

@@ -29,6 +29,9 @@ public:
     int End() override;
     // The engine's code of a failed load (its last error when the load gave up), else 0.
     int GetError() const { return m_error; }
+    // What a load that gave a picture could read: damaged is nonzero for a damaged file
+    // opened as far as it could be read.
+    const _tagITzLOADREPORT& GetLoadReport() const { return m_report; }
     // Whether the steps are still reading the file (the preview cache comes after).
     bool Reading() const { return m_job != nullptr; }
 
@@ -42,6 +45,7 @@ private:
     ITzPicture* m_picture = nullptr;  // loaded, held until End hands it over
     void* m_cacheJob = nullptr;
     int m_error = 0;
+    _tagITzLOADREPORT m_report = {};
 };
 
 class COPSave : public COperationBase {

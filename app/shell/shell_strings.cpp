@@ -40,6 +40,9 @@ QString LoadShellString(int id)
     case IDS_NAME_SHOWN_ALIKE:
         return QStringLiteral("\"%1\" could mean more than one file here: their names differ only in bytes "
                               "shown as \uFFFD.\nChoose the file in the list.");
+    case IDS_FILE_DAMAGED:
+        return QStringLiteral("\"%1\" is damaged: %2 of %3 layers could be read.\n"
+                              "Saving it over the file keeps only these layers.");
     case IDS_LAYER:
         return QStringLiteral("Layer");
     case IDS_SHOW_LAYER:
