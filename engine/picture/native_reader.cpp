@@ -22,7 +22,7 @@ bool PictureReader::Begin()
 {
     uint8_t head[kFileHeadSize] = {};
     const size_t present = size_t(std::min<uint64_t>(m_source.Remaining(), sizeof head));
-    if (!m_source.Read(head, present))
+    if (present > 0 && !m_source.Read(head, present))
         return false;
     // The magic and the version tell the format; a head cut after them is a file cut short.
     const bool magic = present >= 4 && PTzReadLE32(head) == kFileMagic;
