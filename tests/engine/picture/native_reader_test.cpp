@@ -282,8 +282,8 @@ TEST(NativeReader, DamagedLayersAreGivenUpAndTheLayersReadWholeOpen)
     }
 }
 
-// Nothing to open: damage before the first layer, or in every layer, refuses the file as
-// damaged; a head of another kind as not of this format.
+// Nothing to open: damage that leaves no layer read whole refuses the file as damaged; a
+// head of another kind, as not of this format.
 TEST(NativeReader, FilesWithoutALayerToOpenAreRefusedWithTheirReason)
 {
     const ThreeLayers three;
