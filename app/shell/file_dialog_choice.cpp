@@ -1,10 +1,14 @@
 // The dialog's choice is followed through the list view's selection (both views share
 // it) and the name box: a change of the selection made while the box's text is changing
 // is Qt's lookup of the names in the box, told apart by the text this code last saw.
+// Typed names are read from the box itself: as several names are typed, that lookup
+// leaves rows selected for only some of them.
 #include "app/shell/file_dialog_choice.h"
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -71,6 +75,32 @@ CChoiceFollower* FollowerOf(const QFileDialog& dialog)
     return static_cast<CChoiceFollower*>(dialog.findChild<QObject*>(QLatin1String(kFollowerName)));
 }
 
+// The names in the name box as the dialog writes several: each between a pair of double
+// quotes when the text holds any, else the whole text.
+QStringList NamesInBox(const QString& text)
+{
+    if (!text.contains(QLatin1Char('"')))
+        return text.isEmpty() ? QStringList() : QStringList{text};
+    QStringList names;
+    const QStringList parts = text.split(QLatin1Char('"'));
+    for (qsizetype i = 1; i < parts.size(); i += 2) {
+        if (!parts[i].isEmpty())
+            names << parts[i];
+    }
+    return names;
+}
+
+// The path (as Qt spells it) a typed name means: an absolute name as it stands, else the
+// name in the folder; "~" starts at the home folder when the folder holds no such entry.
+QString TypedPath(const QString& name, const QString& folder)
+{
+    if (name.startsWith(QLatin1Char('/')))
+        return name;
+    const QString inFolder = folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+    const bool home = name == QLatin1String("~") || name.startsWith(QLatin1String("~/"));
+    return home && !QFileInfo::exists(inFolder) ? QDir::homePath() + name.mid(1) : inFolder;
+}
+
 }  // namespace
 
 void FollowChoice(QFileDialog& dialog)
@@ -117,22 +147,22 @@ QStringList ChosenFiles(const QFileDialog& dialog, bool* ambiguous)
     if (ambiguous)
         *ambiguous = false;
     const CChoiceFollower* follower = FollowerOf(dialog);
-    QStringList files;
-    if (follower) {
+    if (follower && !follower->ByName()) {
+        QStringList picked;
         for (const QModelIndex& row : follower->List().selectionModel()->selectedRows())
-            files << row.data(QFileSystemModel::FilePathRole).toString();
+            picked << row.data(QFileSystemModel::FilePathRole).toString();
+        if (picked.isEmpty() && !follower->Path().isEmpty())
+            picked << follower->Path();
+        if (!picked.isEmpty())
+            return picked;
     }
-    const bool picked = follower && !follower->ByName();
-    if (picked && !files.isEmpty())
-        return files;
-    if (picked && !follower->Path().isEmpty())
-        return {follower->Path()};
-    // The names typed, or the rows Qt found under them.
-    const QStringList typedNames = files.isEmpty() ? dialog.selectedFiles() : files;
-    files.clear();
-    for (const QString& typed : typedNames) {
+    // Each name typed, on its own.
+    const auto* box = dialog.findChild<const QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString folder = dialog.directory().absolutePath();
+    QStringList files;
+    for (const QString& name : NamesInBox(box ? box->text() : QString())) {
         bool several = false;
-        files << TextFromQtPath(typed, &several);
+        files << TextFromQtPath(TypedPath(name, folder), &several);
         if (several && ambiguous)
             *ambiguous = true;
     }

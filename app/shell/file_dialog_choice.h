@@ -1,6 +1,6 @@
 // What a file dialog's choice means as files: the rows the user picked, by their own
-// paths, or the names typed into its name box, looked up by the names the dialog shows
-// (several files may show alike: U+FFFD stands for each byte that is not UTF-8).
+// paths, or the names typed into its name box, each looked up by the name the dialog
+// shows (several files may show alike: U+FFFD stands for each byte that is not UTF-8).
 #pragma once
 
 #include <QStringList>
@@ -23,10 +23,11 @@ void ChooseFile(QFileDialog& dialog, const QString& path);
 void ChooseTypedName(QFileDialog& dialog, const QString& name);
 
 // The files the dialog's choice names, as path text carrying their bytes: the picked
-// rows' own paths (never a name looked up again from how it is shown); otherwise the
-// typed names as Qt reads the name box (or the rows it found under them), each looked
-// up by the name the dialog shows for it. *ambiguous, when asked for, tells that a typed
-// name shows like several files (it then stays as typed).
+// rows' own paths (never a name looked up again from how it is shown); otherwise each
+// name in the name box (several in double quotes), in the dialog's folder unless it is
+// absolute, looked up by the name the dialog shows for it, whether or not such a file
+// exists. *ambiguous, when asked for, tells that a typed name shows like several files
+// (it then stays as typed).
 QStringList ChosenFiles(const QFileDialog& dialog, bool* ambiguous = nullptr);
 
 // Refuses a typed name that shows like several files, saying so over the dialog: only

@@ -153,14 +153,15 @@ void HideLookedUpRows(QListView& list, QTreeView& tree, const CUndecodedNamesMod
     }
 }
 
-// Qt disables Open for a file it cannot find under its own spelling of the name.
-void EnableOpenForUndecoded(QFileDialog& dialog)
+// Qt disables Open while a chosen name is not found under its own spelling: a name that
+// is not UTF-8, or a typed name of no file, which the program reports when it opens it.
+void EnableOpenForAnyChoice(QFileDialog& dialog)
 {
     if (dialog.acceptMode() != QFileDialog::AcceptOpen)
         return;
     auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
-    if (open && ExistOnlyUnderTheirBytes(ChosenFiles(dialog)))
+    if (open && !ChosenFiles(dialog).isEmpty())
         open->setEnabled(true);
 }
 
@@ -183,16 +184,9 @@ void ListUndecodedNames(QFileDialog& dialog)
                      [&dialog, box, list, tree, names] {
                          ShowChosenNames(*box, *list, *names);
                          HideLookedUpRows(*list, *tree, *names);
-                         EnableOpenForUndecoded(dialog);
+                         EnableOpenForAnyChoice(dialog);
                      });
-    QObject::connect(box, &QLineEdit::textChanged, &dialog, [&dialog] { EnableOpenForUndecoded(dialog); });
-}
-
-bool ExistOnlyUnderTheirBytes(const QStringList& files)
-{
-    const auto unspelled = [](const QString& file) { return DisplayText(file) != file; };
-    return std::any_of(files.begin(), files.end(), unspelled) &&
-           std::all_of(files.begin(), files.end(), [](const QString& file) { return PathEntryExists(file); });
+    QObject::connect(box, &QLineEdit::textChanged, &dialog, [&dialog] { EnableOpenForAnyChoice(dialog); });
 }
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QDialogButtonBox>
 #include <QPrintDialog>
@@ -18,6 +19,7 @@
 #include "app/shell/main_frame.h"
 #include "app/shell/new_dialog.h"
 #include "app/shell/operation.h"
+#include "app/shell/path_text.h"
 #include "app/shell/progress_dialog.h"
 #include "app/shell/shell_strings.h"
 
@@ -36,9 +38,10 @@ QWidget* ParentOr(QWidget* parent)
     return parent ? parent : DefaultDialogParent();
 }
 
-// The Open dialog. Qt checks that each chosen file exists through its own spelling of
-// the name, which misses a name that is not UTF-8: files that exist under their real
-// bytes are accepted here. The choice is kept as it was accepted, carrying the bytes.
+// The Open dialog. It gives every file the user chose: Qt would refuse the whole choice
+// for one name it cannot find under its own spelling, which misses a name that is not
+// UTF-8 too; a name of no file is reported by name when the program opens it. The choice
+// is kept as it was accepted, carrying the bytes.
 class COpenFileDialog : public QFileDialog {
 public:
     explicit COpenFileDialog(QWidget* parent) : QFileDialog(parent)
@@ -57,11 +60,13 @@ public:
             RefuseNameShownAlike(*this);
             return;
         }
-        if (ExistOnlyUnderTheirBytes(m_files)) {
-            QDialog::accept();
+        // One folder chosen is entered, as the dialog always does.
+        if (m_files.size() == 1 && QFileInfo(QtPathFromText(m_files[0])).isDir()) {
+            QFileDialog::accept();
             return;
         }
-        QFileDialog::accept();
+        if (!m_files.isEmpty())
+            QDialog::accept();
     }
 
 private:

@@ -20,7 +20,9 @@
 #include <QUrl>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 
+#include "app/shell/child_frame.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/path_text.h"
 #include "app/shell/recent_files.h"
@@ -76,8 +78,9 @@ QModelIndex RowOf(QFileDialog* dialog, const QString& path, QAbstractItemView** 
     return listed ? found : QModelIndex();
 }
 
-// Types the text into the name box as a person would, one character at a time.
-void TypeInto(QLineEdit* box, const QString& text)
+// Types the text into the name box as a person would, one character at a time, and
+// presses Return unless told not to.
+void TypeInto(QLineEdit* box, const QString& text, bool enter = true)
 {
     box->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(box->window()));
@@ -85,7 +88,8 @@ void TypeInto(QLineEdit* box, const QString& text)
     box->clear();
     for (const QChar character : text)
         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(character), Qt::NoModifier);
-    QTest::keyClick(box, Qt::Key_Return);
+    if (enter)
+        QTest::keyClick(box, Qt::Key_Return);
 }
 
 // Runs the modal dialog that the call opens through the given hand, then returns.
@@ -106,7 +110,7 @@ void WithModalDialog(const std::function<void(QFileDialog*)>& hand, const std::f
 }
 
 // Names that all show as "a\uFFFD.bmp": two that are not UTF-8, and one that holds
-// U+FFFD itself; each file holds its own name.
+// U+FFFD itself (which Qt lists as a row of its own); each file holds its own name.
 const std::string kAlike[] = {"a\xFF.bmp", "a\xFE.bmp", "a\xEF\xBF\xBD.bmp"};
 const QString kAlikeShown = QString::fromStdU16String(u"a\uFFFD.bmp");
 
@@ -126,10 +130,11 @@ protected:
         EXPECT_TRUE(quorvel::TextFromSystemBytes(QByteArray::fromStdString(temp.Item(name)), &text));
         return text;
     }
-    void WriteAlike() const
+    // The first count of those names.
+    void WriteAlike(int count) const
     {
-        for (const std::string& name : kAlike)
-            temp.Write(name, name);
+        for (int i = 0; i < count; ++i)
+            temp.Write(kAlike[i], kAlike[i]);
     }
 
     TempFolder temp;
@@ -243,11 +248,11 @@ TEST_F(FileNames, SaveWritesTheSameBytesAndSaveAsMakesAnotherSuchName)
     EXPECT_EQ(test.app->GetRecentFiles().Files().value(0), other);
 }
 
-// Files whose names show alike: the Open dialog gives the very files whose rows the user
-// chose; a typed name that shows like several is refused.
+// Files whose names show alike, the two that are not UTF-8 alone and then with the one
+// Qt lists: the Open dialog gives the very files whose rows the user chose; a typed name
+// that shows like several is refused.
 TEST_F(FileNames, TheOpenDialogGivesTheChosenRowsOwnBytes)
 {
-    WriteAlike();
     // A slow double click leaves Qt time to take in a row it looked up after the first
     // click, which moves the rows below it, and to sort its rows again.
     enum class How { ClickAndOpen, DoubleClick, SlowDoubleClick, ClickAndReturn, AllWithControl, Typed };
@@ -260,70 +265,159 @@ TEST_F(FileNames, TheOpenDialogGivesTheChosenRowsOwnBytes)
         {-1, How::AllWithControl}, {-1, How::Typed},    {0, How::SlowDoubleClick}, {1, How::SlowDoubleClick},
         {2, How::SlowDoubleClick},
     };
-    for (const auto& c : cases) {
-        dialogs->messages.clear();
-        QStringList wanted;
-        for (int i = 0; i < 3; ++i) {
-            if (c.file == i || (c.file < 0 && c.how != How::Typed))
-                wanted << PathOf(kAlike[i]);
+    for (const int alike : {2, 3}) {
+        WriteAlike(alike);
+        for (const auto& c : cases) {
+            if (c.file >= alike)
+                continue;
+            dialogs->messages.clear();
+            QStringList wanted;
+            for (int i = 0; i < alike; ++i) {
+                if (c.file == i || (c.file < 0 && c.how != How::Typed))
+                    wanted << PathOf(kAlike[i]);
+            }
+            bool stayedOpen = false;
+            QStringList chosen;
+            WithModalDialog(
+                [&](QFileDialog* dialog) {
+                    dialog->setDirectory(folder);
+                    QPushButton* open = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+                    if (c.how == How::Typed) {
+                        TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), kAlikeShown);
+                        stayedOpen = dialog->isVisible();
+                        return;
+                    }
+                    for (int i = 0; i < alike; ++i) {
+                        QAbstractItemView* view = nullptr;
+                        const QModelIndex row = RowOf(dialog, PathOf(kAlike[i]), &view);
+                        ASSERT_TRUE(row.isValid()) << "the dialog lists " << i;
+                        const QPoint at = view->visualRect(row).center();
+                        if (c.how == How::AllWithControl)
+                            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+                        else if (i == c.file && c.how == How::DoubleClick) {
+                            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+                            return;
+                        } else if (i == c.file && c.how == How::SlowDoubleClick) {
+                            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                            QTest::qWait(300);
+                            // Meanwhile Qt sorts its rows again, as it does when it learns
+                            // more of its files.
+                            auto* files = dialog->findChild<QFileSystemModel*>();
+                            files->sort(1);
+                            files->sort(0);
+                            // The second press of a double click comes as the double click alone.
+                            QMouseEvent second(QEvent::MouseButtonDblClick, at, view->viewport()->mapToGlobal(at),
+                                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                            QApplication::sendEvent(view->viewport(), &second);
+                            return;
+                        } else if (i == c.file && c.how == How::ClickAndReturn) {
+                            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                            QTest::keyClick(view, Qt::Key_Return);
+                            return;
+                        }
+                        else if (i == c.file)
+                            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                    }
+                    ASSERT_TRUE(open->isEnabled());
+                    open->click();
+                },
+                [&] {
+                    chosen = quorvel::CQtShellDialogs().AskOpenFileNames(nullptr, {QStringLiteral("BMP (*.bmp)")});
+                });
+            chosen.sort();
+            wanted.sort();
+            EXPECT_EQ(chosen, wanted) << alike << " alike, " << c.file << " " << int(c.how);
+            if (c.how == How::Typed) {
+                EXPECT_TRUE(stayedOpen);
+                ASSERT_EQ(dialogs->messages.size(), 1u);
+                EXPECT_TRUE(dialogs->messages[0].contains(QStringLiteral("more than one file")))
+                    << dialogs->messages[0].toStdString();
+            } else {
+                EXPECT_TRUE(dialogs->messages.empty());
+            }
         }
-        bool stayedOpen = false;
-        QStringList chosen;
+    }
+}
+
+// File > Open opens every file chosen in its dialog: each of several names typed into the
+// name box, in the dialog's folder or absolute, whatever their lengths (Qt's lookup of
+// them selects only some rows), and each of several rows picked. A name of no file gets
+// the usual message naming it, and the others still open.
+TEST_F(FileNames, OpenOpensEveryChosenFile)
+{
+    for (const char* name : {"red.bmp", "green.bmp", "blue.bmp", "yellow.bmp", "a\xFF.bmp"})
+        temp.Write(name, FourColourBmp());
+    ASSERT_EQ(mkdir(temp.Item("sub").c_str(), 0700), 0);
+    temp.Write("sub/teal.bmp", FourColourBmp());
+    const struct {
+        const char* typed;  // "%1" stands for the folder; none: the rows are picked
+        std::vector<std::string> picked;
+        std::vector<std::string> opened;
+        const char* missing;  // the file the message names
+    } cases[] = {
+        {R"("red.bmp" "green.bmp" "blue.bmp" "yellow.bmp")", {},
+         {"red.bmp", "green.bmp", "blue.bmp", "yellow.bmp"}, nullptr},
+        {R"("yellow.bmp" "red.bmp")", {}, {"yellow.bmp", "red.bmp"}, nullptr},
+        {R"("sub/teal.bmp" "%1/green.bmp")", {}, {"sub/teal.bmp", "green.bmp"}, nullptr},
+        {R"("blue.bmp" "gone.bmp" "red.bmp")", {}, {"blue.bmp", "red.bmp"}, "gone.bmp"},
+        {"gone.bmp", {}, {}, "gone.bmp"},
+        {nullptr, {"red.bmp", "a\xFF.bmp", "yellow.bmp"}, {"red.bmp", "a\xFF.bmp", "yellow.bmp"}, nullptr},
+        {nullptr, {"green.bmp", "blue.bmp"}, {"green.bmp", "blue.bmp"}, nullptr},
+    };
+    dialogs->open = [](const QStringList& filters) {
+        return quorvel::CQtShellDialogs().AskOpenFileNames(nullptr, filters);
+    };
+    for (const auto& c : cases) {
+        const QString chosen = c.typed ? QString::fromUtf8(c.typed).replace(QStringLiteral("%1"), folder)
+                                       : QString::number(c.picked.size()) + QStringLiteral(" rows");
+        dialogs->messages.clear();
+        bool openEnabled = false;
         WithModalDialog(
             [&](QFileDialog* dialog) {
                 dialog->setDirectory(folder);
                 QPushButton* open = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
-                if (c.how == How::Typed) {
-                    TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), kAlikeShown);
-                    stayedOpen = dialog->isVisible();
+                if (c.typed) {
+                    // A file of the folder listed tells that Qt has read it.
+                    QAbstractItemView* view = nullptr;
+                    ASSERT_TRUE(RowOf(dialog, Path(QStringLiteral("red.bmp")), &view).isValid());
+                    auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    TypeInto(box, chosen, false);
+                    openEnabled = open->isEnabled();
+                    QTest::keyClick(box, Qt::Key_Return);
                     return;
                 }
-                for (int i = 0; i < 3; ++i) {
+                for (const std::string& name : c.picked) {
                     QAbstractItemView* view = nullptr;
-                    const QModelIndex row = RowOf(dialog, PathOf(kAlike[i]), &view);
-                    ASSERT_TRUE(row.isValid()) << "the dialog lists " << i;
+                    const QModelIndex row = RowOf(dialog, PathOf(name), &view);
+                    ASSERT_TRUE(row.isValid()) << name;
                     const QPoint at = view->visualRect(row).center();
-                    if (c.how == How::AllWithControl)
-                        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
-                    else if (i == c.file && c.how == How::DoubleClick) {
-                        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-                        return;
-                    } else if (i == c.file && c.how == How::SlowDoubleClick) {
-                        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-                        QTest::qWait(300);
-                        // Meanwhile Qt sorts its rows again, as it does when it learns
-                        // more of its files.
-                        auto* files = dialog->findChild<QFileSystemModel*>();
-                        files->sort(1);
-                        files->sort(0);
-                        // The second press of a double click comes as the double click alone.
-                        QMouseEvent second(QEvent::MouseButtonDblClick, at, view->viewport()->mapToGlobal(at),
-                                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-                        QApplication::sendEvent(view->viewport(), &second);
-                        return;
-                    } else if (i == c.file && c.how == How::ClickAndReturn) {
-                        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-                        QTest::keyClick(view, Qt::Key_Return);
-                        return;
-                    }
-                    else if (i == c.file)
-                        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
                 }
-                ASSERT_TRUE(open->isEnabled());
+                openEnabled = open->isEnabled();
                 open->click();
             },
-            [&] { chosen = quorvel::CQtShellDialogs().AskOpenFileNames(nullptr, {QStringLiteral("BMP (*.bmp)")}); });
-        chosen.sort();
+            [&] { test.app->OnFileOpen(); });
+        EXPECT_TRUE(openEnabled) << chosen.toStdString();
+        QStringList opened;
+        for (CChildFrame* child : test.app->GetMainFrame()->GetChildFrames())
+            opened << child->GetDocument()->GetPathName();
+        QStringList wanted;
+        for (const std::string& name : c.opened)
+            wanted << PathOf(name);
+        opened.sort();
         wanted.sort();
-        EXPECT_EQ(chosen, wanted) << c.file << " " << int(c.how);
-        if (c.how == How::Typed) {
-            EXPECT_TRUE(stayedOpen);
-            ASSERT_EQ(dialogs->messages.size(), 1u);
-            EXPECT_TRUE(dialogs->messages[0].contains(QStringLiteral("more than one file")))
+        EXPECT_EQ(opened, wanted) << chosen.toStdString();
+        if (c.missing) {
+            ASSERT_EQ(dialogs->messages.size(), 1u) << chosen.toStdString();
+            EXPECT_TRUE(dialogs->messages[0].startsWith(quorvel::LoadShellString(quorvel::IDS_COULD_NOT_OPEN) +
+                                                        Path(QLatin1String(c.missing))))
                 << dialogs->messages[0].toStdString();
         } else {
-            EXPECT_TRUE(dialogs->messages.empty());
+            EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messages[0].toStdString();
         }
+        for (CChildFrame* child : test.app->GetMainFrame()->GetChildFrames())
+            child->close();
+        QCoreApplication::processEvents();
     }
 }
 
@@ -332,7 +426,7 @@ TEST_F(FileNames, TheOpenDialogGivesTheChosenRowsOwnBytes)
 // same.
 TEST_F(FileNames, APickShowsNoSecondRowForTheSameFile)
 {
-    WriteAlike();
+    WriteAlike(3);
     int shown = -1;
     WithModalDialog(
         [&](QFileDialog* dialog) {
@@ -356,10 +450,11 @@ TEST_F(FileNames, APickShowsNoSecondRowForTheSameFile)
     EXPECT_EQ(shown, 3);
 }
 
-// Save As onto one of the files whose names show alike, picked in the list or proposed
-// as the document's own file (saved onto by the case before): the replace question is
-// about that file and only it is replaced; a typed name that shows like several is
-// refused before any question.
+// Save As onto one of the files whose names show alike (the two that are not UTF-8
+// alone, then with the one Qt lists), picked in the list or proposed as the document's
+// own file (saved onto by the case before): the replace question is about that file and
+// only it is replaced; a typed name that shows like several is refused before any
+// question.
 TEST_F(FileNames, SaveAsReplacesExactlyTheChosenFile)
 {
     CTamsleyDoc* document = test.app->OpenDocumentFile(Path(kLatin1Text));
@@ -370,55 +465,63 @@ TEST_F(FileNames, SaveAsReplacesExactlyTheChosenFile)
         How how;
     } cases[] = {{-1, How::Typed},   {0, How::Picked}, {0, How::Proposed}, {1, How::Picked},
                  {1, How::Proposed}, {2, How::Picked}, {2, How::Proposed}};
-    for (const auto& c : cases) {
-        WriteAlike();
-        const QStringList before = EntriesIn(temp.path());
-        dialogs->messages.clear();
-        dialogs->answers = {quorvel::MessageAnswer::Yes};  // to replacing a file
-        bool stayedOpen = false;
-        std::optional<ModalWatcher> bmpOptions;
-        dialogs->save = [&](QString* name, int* index) {
-            bool saved = false;
-            WithModalDialog(
-                [&](QFileDialog* dialog) {
-                    if (c.how == How::Proposed) {
-                        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
-                        return;
-                    }
-                    dialog->setDirectory(folder);
-                    if (c.how == How::Typed) {
-                        TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), kAlikeShown);
-                        stayedOpen = dialog->isVisible();
-                        return;
-                    }
-                    QAbstractItemView* view = nullptr;
-                    const QModelIndex row = RowOf(dialog, PathOf(kAlike[c.file]), &view);
-                    ASSERT_TRUE(row.isValid()) << "the dialog lists " << c.file;
-                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
-                    QTest::keyClick(view, Qt::Key_Return);
-                },
-                [&] { saved = quorvel::CQtShellDialogs().AskSaveFileName(nullptr, {}, dialogs->saveFilter, name, index); });
-            bmpOptions.emplace(true);
-            return saved;
-        };
-        test.app->OnFileSaveAs();
-        bmpOptions.reset();
-        EXPECT_EQ(EntriesIn(temp.path()), before) << "no file beside them";
-        for (int i = 0; i < 3; ++i) {
-            const std::string content = temp.Read(kAlike[i]);
-            EXPECT_EQ(content.substr(0, 2) == "BM", i == c.file) << "saving onto " << c.file << ", file " << i;
+    for (const int alike : {2, 3}) {
+        for (const auto& c : cases) {
+            if (c.file >= alike)
+                continue;
+            WriteAlike(alike);
+            const QStringList before = EntriesIn(temp.path());
+            dialogs->messages.clear();
+            dialogs->answers = {quorvel::MessageAnswer::Yes};  // to replacing a file
+            bool stayedOpen = false;
+            std::optional<ModalWatcher> bmpOptions;
+            dialogs->save = [&](QString* name, int* index) {
+                bool saved = false;
+                WithModalDialog(
+                    [&](QFileDialog* dialog) {
+                        if (c.how == How::Proposed) {
+                            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+                            return;
+                        }
+                        dialog->setDirectory(folder);
+                        if (c.how == How::Typed) {
+                            TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), kAlikeShown);
+                            stayedOpen = dialog->isVisible();
+                            return;
+                        }
+                        QAbstractItemView* view = nullptr;
+                        const QModelIndex row = RowOf(dialog, PathOf(kAlike[c.file]), &view);
+                        ASSERT_TRUE(row.isValid()) << "the dialog lists " << c.file;
+                        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
+                        QTest::keyClick(view, Qt::Key_Return);
+                    },
+                    [&] {
+                        saved = quorvel::CQtShellDialogs().AskSaveFileName(nullptr, {}, dialogs->saveFilter, name,
+                                                                           index);
+                    });
+                bmpOptions.emplace(true);
+                return saved;
+            };
+            test.app->OnFileSaveAs();
+            bmpOptions.reset();
+            EXPECT_EQ(EntriesIn(temp.path()), before) << "no file beside them";
+            for (int i = 0; i < alike; ++i) {
+                const std::string content = temp.Read(kAlike[i]);
+                EXPECT_EQ(content.substr(0, 2) == "BM", i == c.file)
+                    << alike << " alike, saving onto " << c.file << ", file " << i;
+            }
+            if (c.how == How::Typed) {
+                EXPECT_TRUE(stayedOpen);
+                ASSERT_EQ(dialogs->messages.size(), 1u);
+                EXPECT_TRUE(dialogs->messages[0].contains(QStringLiteral("more than one file")))
+                    << dialogs->messages[0].toStdString();
+                continue;
+            }
+            EXPECT_EQ(document->GetPathName(), PathOf(kAlike[c.file]));
+            ASSERT_EQ(dialogs->messages.size(), 1u) << "the replace question";
+            EXPECT_EQ(dialogs->messages[0], quorvel::DisplayText(PathOf(kAlike[c.file])) +
+                                               quorvel::LoadShellString(quorvel::IDS_ALREADY_EXISTS));
         }
-        if (c.how == How::Typed) {
-            EXPECT_TRUE(stayedOpen);
-            ASSERT_EQ(dialogs->messages.size(), 1u);
-            EXPECT_TRUE(dialogs->messages[0].contains(QStringLiteral("more than one file")))
-                << dialogs->messages[0].toStdString();
-            continue;
-        }
-        EXPECT_EQ(document->GetPathName(), PathOf(kAlike[c.file]));
-        ASSERT_EQ(dialogs->messages.size(), 1u) << "the replace question";
-        EXPECT_EQ(dialogs->messages[0], quorvel::DisplayText(PathOf(kAlike[c.file])) +
-                                           quorvel::LoadShellString(quorvel::IDS_ALREADY_EXISTS));
     }
 }
 

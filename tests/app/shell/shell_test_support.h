@@ -37,8 +37,9 @@ public:
     // Every message shown, and the answers to give in turn (Cancel once they run out).
     std::vector<QString> messages;
     std::deque<quorvel::MessageAnswer> answers;
-    // Files the Open dialog chooses.
+    // Files the Open dialog chooses, or the dialog that chooses them from the name filters.
     QStringList openFiles;
+    std::function<QStringList(const QStringList& nameFilters)> open;
     // The Save dialog: called with the proposed name and type; false cancels.
     std::function<bool(QString* name, int* filterIndex)> save;
     int saveDialogs = 0;
@@ -66,7 +67,10 @@ public:
 
     quorvel::MessageAnswer ShowMessage(QWidget*, const QString& text, quorvel::MessageButtons,
                                        const QString&) override;
-    QStringList AskOpenFileNames(QWidget*, const QStringList&) override { return openFiles; }
+    QStringList AskOpenFileNames(QWidget*, const QStringList& nameFilters) override
+    {
+        return open ? open(nameFilters) : openFiles;
+    }
     bool AskSaveFileName(QWidget*, const QString&, const QString& filter, QString* name, int* filterIndex) override;
     bool AskColour(QWidget*, QColor* chosen) override;
     bool AskNewImage(QWidget*, int32_t* width, int32_t* height, QString* name) override;
