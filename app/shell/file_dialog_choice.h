@@ -16,8 +16,8 @@ void FollowChoice(QFileDialog& dialog);
 // A press in one of the dialog's views: what it selects is a pick.
 void NotePick(QFileDialog& dialog);
 
-// Chooses the file (path text) as if picked: its own row, also when its name is not
-// UTF-8, or the path itself while it is listed in no row.
+// Chooses the file (full path text) as if picked: its own row, also when its name is
+// not UTF-8, or the path itself while it is listed in no row.
 void ChooseFile(QFileDialog& dialog, const QString& path);
 // Puts the name (as Qt spells it) in the name box as if typed: it is looked up when taken.
 void ChooseTypedName(QFileDialog& dialog, const QString& name);

@@ -27,11 +27,14 @@ CRFileSaveDialog::CRFileSaveDialog(const QString& initialName, const QString& fi
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setNameFilters(QtNameFilters(filter));
-    const QFileInfo initial(initialName);
-    if (initialName.contains(QLatin1Char('/')))
-        setDirectory(QtPathFromText(initial.absolutePath()));
-    if (!initialName.isEmpty())
-        ChooseFile(*this, initialName.contains(QLatin1Char('/')) ? initialName : initial.fileName());
+    // A name without a folder (an unsaved picture's title) is one in the folder the user
+    // saves into, as if typed there.
+    if (initialName.contains(QLatin1Char('/'))) {
+        setDirectory(QtPathFromText(QFileInfo(initialName).absolutePath()));
+        ChooseFile(*this, initialName);
+    } else if (!initialName.isEmpty()) {
+        ChooseTypedName(*this, initialName);
+    }
     // The type list changes its index before the dialog reacts to the change.
     if (auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
         connect(types, &QComboBox::currentIndexChanged, this, [this] { m_nameBeforeTypeChange = TypedName(); });

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -118,6 +120,25 @@ TEST(SaveDialog, ANameTypedWithoutTheTypesExtensionIsSavedWithIt)
         ASSERT_TRUE(quorvel::CQtShellDialogs().AskSaveFileName(nullptr, {}, filter, &name, &type)) << c.typed;
         EXPECT_EQ(name, QString::fromStdString(temp.Item(c.saved)));
         EXPECT_EQ(type, c.type);
+    }
+}
+
+// An unsaved picture's title is proposed without a folder: it is saved in the folder the
+// user went to, not wherever the program happens to run.
+TEST(SaveDialog, AProposedNameWithoutAFolderIsSavedInTheFolderShown)
+{
+    TempFolder temp;
+    for (const char* proposed : {"sky.bmp", "sky"}) {
+        QTimer::singleShot(100, [&temp] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            dialog->setDirectory(QString::fromStdString(temp.path()));
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+        });
+        QString name = QString::fromLatin1(proposed);
+        int type = 1;
+        const QString filter = QStringLiteral("BMP|*.BMP||");
+        ASSERT_TRUE(quorvel::CQtShellDialogs().AskSaveFileName(nullptr, {}, filter, &name, &type)) << proposed;
+        EXPECT_EQ(name, QString::fromStdString(temp.Item("sky.bmp"))) << proposed;
     }
 }
 
