@@ -117,6 +117,10 @@ bool ITzToolLayerMerge::ListLayer(uint16_t index, ITzLayerBase* layer)
 int ITzToolLayerMerge::Commit(ITzPicture& picture)
 {
     auto* record = reinterpret_cast<_tagITzUNDOLAYERMERGE*>(m_undoData);
+    // The merged layer stands for the layers it replaces under the name of the lowest of
+    // them, which the list keeps first. It keeps the name through undo and redo.
+    if (ITzLayerBase* lowest = record->layers->ItemAt(0).layer)
+        record->merged->SetName(lowest->GetName());
     // Built as if the merge had been undone, the record makes the merge by its replay.
     record->activeIndex = record->index;
     if (!Replay(picture, *record)) {

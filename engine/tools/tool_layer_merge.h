@@ -30,7 +30,8 @@ struct _tagITzUNDOLAYERMERGE {
 };
 
 // Every merge gives 1 when the picture changed and its step is in the picture's history,
-// else 0 with the picture as it was. Each takes the picture's editing ticket.
+// else 0 with the picture as it was. Each takes the picture's editing ticket. The merged
+// layer bears the name of the lowest layer merged into it.
 class LUMATRA_API ITzToolLayerMerge : public ITzToolBase {
 public:
     // Tool ID 'lmeg', no pending record.
@@ -71,9 +72,10 @@ private:
     _tagITzUNDOLAYERMERGE* NewRecord(_tagITzLAYERMERGEKIND kind, ITzLayerImage* merged);
     // Lists the layer with its index in the pending record: false when the list cannot grow.
     bool ListLayer(uint16_t index, ITzLayerBase* layer);
-    // Takes the listed layers out (top down), inserts the record's merged layer at its
-    // index, makes it active and hands the record to the history: 1. When the history
-    // refuses it, the merge is taken back and the record freed with the merged layer: 0.
+    // Names the record's merged layer after the lowest listed layer, takes the listed
+    // layers out (top down), inserts the merged layer at its index, makes it active and
+    // hands the record to the history: 1. When the history refuses it, the merge is taken
+    // back and the record freed with the merged layer: 0.
     int Commit(ITzPicture& picture);
     static int Replay(ITzPicture& picture, _tagITzUNDOLAYERMERGE& record);
 };

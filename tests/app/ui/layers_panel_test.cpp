@@ -17,6 +17,7 @@
 #include "app/ui/layer_list_box.h"
 #include "app/ui/layer_list_item.h"
 #include "app/ui/layer_manager_dlg.h"
+#include "app/ui/layer_name_text.h"
 #include "app/ui/layer_properties_dialog.h"
 #include "app/ui/program_parts.h"
 #include "app/ui/status_button.h"
@@ -345,8 +346,8 @@ TEST(LayerDrop, OnlyTheListsOwnDragOfALayerOfThePictureShownIsTakenAndNearTheBot
 }
 
 // The panel in the program: it shows the active view's picture, its buttons run the view's
-// layer commands, a double click opens the Layer Properties, and the Testing Dialog lists
-// the picture's layers.
+// layer commands, a double click opens the Layer Properties, the Testing Dialog lists the
+// picture's layers, and Merge All leaves one row named after the bottom layer.
 TEST(LayersPanel, InTheProgramItFollowsTheActiveViewAndRunsItsCommands)
 {
     quorvel::AppSettings().Wipe();
@@ -363,6 +364,7 @@ TEST(LayersPanel, InTheProgramItFollowsTheActiveViewAndRunsItsCommands)
 
     void* handle = MakeArgbPicture(64, 48, [](int, int) { return 0xFF808080u; });
     ITzPicture* picture = ITzPictGetPictureClass(handle);
+    picture->GetLayerbyIndex(0)->SetName(u"Bottom");
     OpenPicture(frame, handle, QStringLiteral("panel.bmp"));
     QCoreApplication::processEvents();
     EXPECT_EQ(panel->GetPicture(), picture);
@@ -387,6 +389,22 @@ TEST(LayersPanel, InTheProgramItFollowsTheActiveViewAndRunsItsCommands)
     frame->Action(quorvel::ID_TESTING_DIALOG)->trigger();
     EXPECT_EQ(seen, QStringLiteral("151"));
     EXPECT_EQ(rows, 2);
+
+    // The merged layer's row bears the bottom layer's name, also after undo and redo.
+    const auto names = [list] {
+        QStringList shown;
+        for (int row = 0; row < list->GetCount(); ++row)
+            shown << LayerNameText(*list->LayerOfRow(row));
+        return shown;
+    };
+    const QStringList unmerged = names();
+    ASSERT_EQ(unmerged, (QStringList{QStringLiteral("Layer 1"), QStringLiteral("Bottom")}));
+    QTest::mouseClick(panel->GetButton(CLayerManagerDlg::kMergeAllId), Qt::LeftButton);
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Bottom")});
+    frame->Action(quorvel::ID_EDIT_UNDO)->trigger();
+    EXPECT_EQ(names(), unmerged);
+    frame->Action(quorvel::ID_EDIT_REDO)->trigger();
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Bottom")});
 
     picture->ClearModified();
     frame->GetActiveChild()->close();

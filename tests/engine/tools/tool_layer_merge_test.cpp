@@ -1,11 +1,12 @@
 // The layer merges: merge down, merge visible and flatten undone and redone exactly, the
-// refusals, the merged pixels (never the mask-editing overlay), and what releasing a
-// merge record frees before and after an undo.
+// merged layer's name, the refusals, the merged pixels (never the mask-editing overlay),
+// and what releasing a merge record frees before and after an undo.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "base/memory_test_hooks.h"
+#include "engine/picture/layer_text.h"
 #include "engine/tools/tool_layer_merge.h"
 #include "tool_layer_test_support.h"
 
@@ -63,6 +64,48 @@ TEST(LayerMergeUndo, EachMergeIsUndoneAndRedoneExactly)
     ExpectExactUndoRedo(picture, [&] { return merge.MergeLayers(&picture); });
     EXPECT_EQ(picture.GetLayerCount(), 1);
     EXPECT_NE(picture.IsModified(), 0);
+}
+
+// Merge all, merge visible over a hidden bottom layer, and merge down onto an image layer
+// and onto a text layer, whose rendered image does not carry its name.
+TEST(LayerMergeNames, TheMergedLayerBearsTheNameOfTheLowestLayerMergedThroughUndoAndRedo)
+{
+    const struct {
+        const char* merge;
+        bool textLayer;     // layer 1 is a text layer
+        uint16_t hidden;    // a hidden layer, or 4 for none
+        int (ITzToolLayerMerge::*run)(ITzPicture*);
+        uint16_t index;     // where the merged layer lands
+        std::u16string name;
+    } cases[] = {
+        {"all", false, 4, &ITzToolLayerMerge::MergeLayers, 0, u"Layer 0"},
+        {"visible", false, 0, &ITzToolLayerMerge::MergeVisible, 1, u"Layer 1"},
+        {"down", false, 4, &ITzToolLayerMerge::MergeLayerDown, 1, u"Layer 1"},
+        {"down onto text", true, 4, &ITzToolLayerMerge::MergeLayerDown, 1, u"Layer 1"},
+        {"all with text", true, 4, &ITzToolLayerMerge::MergeLayers, 0, u"Layer 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.merge);
+        ITzPicture picture;
+        MakePicture(picture, 4);
+        if (c.textLayer) {
+            const PTzPOINT at = {20, 20};
+            ITzLayerBase* replaced = nullptr;
+            ASSERT_EQ(picture.RemoveLayer(1, &replaced), 0);
+            ITzLayerBase::DestroyLayer(replaced);
+            ASSERT_EQ(picture.InsertLayer(1, new ITzLayerText(picture.GetTextManager(), &at)), 0);
+        }
+        for (uint16_t i = 0; i < 4; ++i) {
+            const std::u16string name = u"Layer " + std::u16string(1, char16_t(u'0' + i));
+            picture.GetLayerbyIndex(i)->SetName(name.c_str());
+        }
+        if (c.hidden < 4)
+            picture.GetLayerbyIndex(c.hidden)->Setvisibility(0);
+        picture.SetActiveLayerID(2);
+        ITzToolLayerMerge merge;
+        ExpectExactUndoRedo(picture, [&] { return (merge.*c.run)(&picture); });
+        EXPECT_TRUE(picture.GetLayerbyIndex(c.index)->GetName() == c.name);
+    }
 }
 
 TEST(LayerMerge, MergeDownIsRefusedOnTheBottomOrWithAHiddenLayer)
