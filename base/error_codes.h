@@ -21,6 +21,7 @@ enum _tagPTzERRORCODE : int {
     ITzERR_LAYER_ARRAY_FULL = -1102,
     ITzERR_ONLY_LAYER = -1202,
     ITzERR_TOO_MANY_LAYERS = -1203,
+    ITzERR_LAYER_CANNOT_TRANSFORM = -1204,  // a layer has no resize or rotation (a text layer)
     ITzERR_BLOCK_ABSENT = -1301,
     ITzERR_PREVIEW_REDUCE = -1504,
     ITzERR_NO_SAVE_PLUGIN = -1601,

@@ -155,8 +155,10 @@ bool CTamsleyDoc::ResizePicture(int32_t width, int32_t height, uint32_t resample
     if (resized && (!CNewDialog::SideFits(width) || !CNewDialog::SideFits(height)))
         return false;
     COPResize resize(m_window);
-    if (!resize.Set(GetPicture(), &size, resampleType, pixelsPerMetre) || !resize.Run())
+    if (!resize.Set(GetPicture(), &size, resampleType, pixelsPerMetre) || !resize.Run()) {
+        ReportTransformRefusal(resize.GetError());
         return false;
+    }
     // The history keeps no step for a resolution alone: the document remembers it.
     if (resize.ChangedOnlyResolution())
         m_unsavedChange = true;
@@ -166,5 +168,15 @@ bool CTamsleyDoc::ResizePicture(int32_t width, int32_t height, uint32_t resample
 bool CTamsleyDoc::RotatePicture(uint32_t rotationKind)
 {
     COPRotateS rotate(m_window);
-    return GetPicture() && rotate.Set(GetPicture(), rotationKind) && rotate.Run();
+    if (!GetPicture() || !rotate.Set(GetPicture(), rotationKind) || !rotate.Run()) {
+        ReportTransformRefusal(rotate.GetError());
+        return false;
+    }
+    return true;
+}
+
+void CTamsleyDoc::ReportTransformRefusal(int code) const
+{
+    if (code == ITzERR_LAYER_CANNOT_TRANSFORM)
+        ShellDialogs().ShowMessage(m_window, LoadShellString(IDS_CONVERT_TEXT_LAYERS_FIRST), MessageButtons::Ok);
 }

@@ -40,6 +40,8 @@ QString ErrorReason(int code)
         return QStringLiteral("too many layers");
     case ITzERR_ONLY_LAYER:
         return QStringLiteral("the only layer cannot be removed");
+    case ITzERR_LAYER_CANNOT_TRANSFORM:
+        return QStringLiteral("text layers cannot be rotated or resized");
     case ITzERR_BLOCK_ABSENT:
         return QStringLiteral("part of the picture's data is missing");
     case ITzERR_PREVIEW_REDUCE:

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/shell/operations.h"
+#include "base/error_codes.h"
 #include "engine/picture/picture.h"
 #include "engine/tools/tool_resize.h"
 #include "engine/tools/tool_rotate_special.h"
@@ -39,6 +40,7 @@ int COPResize::Start()
     if (!m_picture || m_started)
         return 0;
     m_resolutionOnly = false;
+    m_error = 0;
     _tagPTzSIZE current = {};
     m_picture->GetSize(&current);
     if (!m_sizeGiven)
@@ -49,9 +51,11 @@ int COPResize::Start()
         return 1;  // nothing to resample; End still applies the resolution
     m_tool.reset(new (std::nothrow) ITzToolResize());
     if (m_tool && m_tool->StartEditing(m_picture)) {
+        PTzSetLastError(0);
         m_job = m_tool->ResizePictureStart(m_picture, &m_size, m_type);
         if (m_job)
             return 1;
+        m_error = PTzLastErrorOr(ITzERR_INVALID);
         m_tool->StopEditing(m_picture);
     }
     m_tool.reset();
@@ -119,11 +123,14 @@ int COPRotateS::Start()
 {
     if (!m_picture || m_tool)
         return 0;
+    m_error = 0;
     m_tool.reset(new (std::nothrow) ITzToolRotateSpecial());
     if (m_tool && m_tool->StartEditing(m_picture)) {
+        PTzSetLastError(0);
         m_job = m_tool->RotatePictureStart(m_picture, m_kind);
         if (m_job)
             return 1;
+        m_error = PTzLastErrorOr(ITzERR_INVALID);
         m_tool->StopEditing(m_picture);
     }
     m_tool.reset();

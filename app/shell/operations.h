@@ -99,6 +99,9 @@ public:
     // After End: the size was the picture's own and only the resolution changed, which
     // the undo history does not record.
     bool ChangedOnlyResolution() const { return m_resolutionOnly; }
+    // The engine's code when it refused to start the resize (ITzERR_LAYER_CANNOT_TRANSFORM
+    // for a picture with a text layer), else 0.
+    int GetError() const { return m_error; }
 
 private:
     void Release();
@@ -113,6 +116,7 @@ private:
     std::unique_ptr<ITzToolResize> m_tool;  // none when the size is unchanged
     void* m_job = nullptr;
     bool m_resolutionOnly = false;
+    int m_error = 0;
 };
 
 class COPRotateS : public COperationBase {
@@ -126,6 +130,9 @@ public:
     int Step(uint32_t* percent) override;
     int Cancel() override;
     int End() override;
+    // The engine's code when it refused to start the turn (ITzERR_LAYER_CANNOT_TRANSFORM
+    // for a picture with a text layer), else 0.
+    int GetError() const { return m_error; }
 
 private:
     void Release();
@@ -134,4 +141,5 @@ private:
     uint32_t m_kind = 0;
     std::unique_ptr<ITzToolRotateSpecial> m_tool;
     void* m_job = nullptr;
+    int m_error = 0;
 };

@@ -43,6 +43,10 @@ QString LoadShellString(int id)
     case IDS_FILE_DAMAGED:
         return QStringLiteral("\"%1\" is damaged: %2 of %3 layers could be read.\n"
                               "Saving it over the file keeps only these layers.");
+    case IDS_CONVERT_TEXT_LAYERS_FIRST:
+        return QStringLiteral("Text layers cannot be rotated or resized, so the picture was left as it was.\n"
+                              "Convert each text layer to an image layer (Layer > Convert to Image), then try "
+                              "again.");
     case IDS_LAYER:
         return QStringLiteral("Layer");
     case IDS_SHOW_LAYER:

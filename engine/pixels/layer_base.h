@@ -68,7 +68,8 @@ public:
     virtual void SetPicture(ITzLayerOwner* picture);
     virtual ITzLayerOwner* GetPicture() const;
     virtual int IsLayerEmpty();
-    // Stepwise resize and quarter-turn rotation into a new layer; the job is opaque.
+    // Stepwise resize and quarter-turn rotation into a new layer; the job is opaque. Only
+    // image layers have these jobs: the base's starts give null.
     virtual void* ResizeLayerStart(const _tagITzZOOMLEVEL* zoomX, const _tagITzZOOMLEVEL* zoomY,
                                    uint32_t resampleType, void* setting);
     virtual int ResizeLayer(void* job, uint32_t* progress);

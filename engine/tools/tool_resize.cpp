@@ -120,6 +120,8 @@ void* ITzToolResize::ResizePictureStart(ITzPicture* picture, const _tagPTzSIZE* 
         PTzSetLastError(ITzERR_INVALID);
         return nullptr;
     }
+    if (!lumatra::EveryLayerHasJobs(*picture))
+        return nullptr;
     JobPointer job(new (std::nothrow) Job{picture, nullptr, type, size->cx, size->cy, 0, {}, {}, false, false});
     if (!job)
         return nullptr;

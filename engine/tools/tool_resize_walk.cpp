@@ -2,6 +2,7 @@
 // current layer job and the progress reported from it.
 #include "engine/tools/tool_resize_walk.h"
 
+#include "base/error_codes.h"
 #include "engine/picture/picture.h"
 #include "engine/pixels/layer_image.h"
 
@@ -38,6 +39,17 @@ uint32_t PictureBlocks(ITzPicture& picture)
     for (uint16_t index = 0, count = picture.GetLayerCount(); index < count; ++index)
         blocks += LayerBlocks(picture.GetLayerbyIndex(index));
     return blocks;
+}
+
+bool EveryLayerHasJobs(ITzPicture& picture)
+{
+    for (uint16_t index = 0, count = picture.GetLayerCount(); index < count; ++index) {
+        if (!picture.GetLayerbyIndex(index)->IsImageLayer()) {
+            PTzSetLastError(ITzERR_LAYER_CANNOT_TRANSFORM);
+            return false;
+        }
+    }
+    return true;
 }
 
 void BeginLayer(LayerWalk& walk, ITzLayerBase* layer, void* layerJob)

@@ -30,6 +30,12 @@ uint32_t LayerBlocks(ITzLayerBase* layer);
 // The blocks of all image layers of the picture.
 uint32_t PictureBlocks(ITzPicture& picture);
 
+// Only image layers have resize and rotation jobs; a text layer must become one first. A
+// walk that met a layer without a job could only give up halfway, so the tools ask before
+// they change anything: true when every layer of the picture has its jobs, else false with
+// ITzERR_LAYER_CANNOT_TRANSFORM as the last error.
+bool EveryLayerHasJobs(ITzPicture& picture);
+
 // Takes a started job of the layer as the current one.
 void BeginLayer(LayerWalk& walk, ITzLayerBase* layer, void* layerJob);
 

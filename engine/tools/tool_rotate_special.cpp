@@ -117,6 +117,8 @@ void* ITzToolRotateSpecial::RotatePictureStart(ITzPicture* picture, uint32_t typ
         PTzSetLastError(ITzERR_INVALID);
         return nullptr;
     }
+    if (!lumatra::EveryLayerHasJobs(*picture))
+        return nullptr;
     JobPointer job(new (std::nothrow) Job{false, picture, nullptr, type, 0, {}, false, false});
     if (!job)
         return nullptr;

@@ -23,7 +23,7 @@ TEST(ErrorText, EachCodeHasAReasonAndSystemNumbersTheSystemsOwnWords)
         ITzERR_NO_SAVE_PLUGIN, ITzERR_NOT_NATIVE,     ITzERR_NATIVE_DAMAGED,   FTzERR_EMPTY_SLOT,
         FTzERR_BAD_HANDLE,     FTzERR_BAD_DATA,
         FTzERR_NO_DESCRIPTION, FTzERR_NO_ID,          FTzERR_NO_SAVE_ENTRY,    FTzERR_SHORT_READ,
-        FTzERR_NO_READ_ENTRY,
+        FTzERR_NO_READ_ENTRY,  ITzERR_LAYER_CANNOT_TRANSFORM,
     };
     const QString unknown = quorvel::ErrorReason(-999999);
     for (int code : own) {

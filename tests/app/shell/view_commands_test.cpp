@@ -1,7 +1,8 @@
 // The view's commands on real engine pictures, run as the menus run them (the main
 // frame's actions), with stand-ins for the tool manager and the dialogs: the enabling
 // rules, the names of new layers, undo and redo for the current tool, what Resize passes
-// on, Set Active Layer, and the editing keys with the real fill and delete.
+// on, the refusal of Rotate and Resize for text layers, Set Active Layer, and the editing
+// keys with the real fill and delete.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include "app/shell/view_editing.h"
 #include "engine/picture/editing_ticket.h"
 #include "engine/picture/engine_functions.h"
+#include "engine/picture/layer_text.h"
 #include "engine/picture/picture.h"
 #include "engine/pixels/layer_image_argb.h"
 #include "engine/tools/tool_mask.h"
@@ -255,6 +257,45 @@ TEST_F(PictureCommands, PictureCommandsMakeTheirEngineStep)
     answers->fillOpacity = 255;
     Run(ID_FILL_COLOR);
     EXPECT_EQ(LayerArgb(picture->GetLayerbyIndex(0), {3, 3, 4, 4})[0], 0xFF0000FFu);
+}
+
+// Text layers have no resize or rotation: each command says so before anything changes
+// and leaves the picture, its resolution and its history as they were. A new resolution
+// alone resamples nothing and goes on; once converted, the layer turns.
+TEST_F(PictureCommands, RotateAndResizeRefuseTextLayersSayingSoAndChangeNothing)
+{
+    ITzPicture* picture = Open();
+    const PTzPOINT at = {5, 5};
+    ASSERT_EQ(picture->InsertLayer(1, new ITzLayerText(picture->GetTextManager(), &at)), 0);
+    picture->SetActiveLayerID(1);
+    picture->ClearModified();
+    const std::vector<ITzLayerBase*> layers = {picture->GetLayerbyIndex(0), picture->GetLayerbyIndex(1)};
+    const uint32_t resolution = picture->GetXPelsPerMeter();
+    const auto size = [picture] {
+        _tagPTzSIZE s = {};
+        picture->GetSize(&s);
+        return QSize(s.cx, s.cy);
+    };
+    answers->resize = CImageResizeChoice{20, 15, resolution + 1000, 1};
+    for (int id : {ID_ROTATE_90CW, ID_ROTATE_90CCW, ID_ROTATE_180, ID_RESIZE}) {
+        dialogs->messages.clear();
+        Run(id);
+        EXPECT_EQ(dialogs->messages, std::vector<QString>{LoadShellString(IDS_CONVERT_TEXT_LAYERS_FIRST)}) << id;
+        EXPECT_EQ(size(), QSize(40, 30)) << id;
+        EXPECT_EQ(picture->GetLayerbyIndex(0), layers[0]) << id;
+        EXPECT_EQ(picture->GetLayerbyIndex(1), layers[1]) << id;
+        EXPECT_EQ(picture->GetXPelsPerMeter(), resolution) << id;
+        EXPECT_FALSE(view->GetDocument()->IsModified()) << id;
+    }
+    dialogs->messages.clear();
+    answers->resize = CImageResizeChoice{40, 30, resolution + 1000, 1};
+    Run(ID_RESIZE);
+    EXPECT_EQ(picture->GetXPelsPerMeter(), resolution + 1000);
+    Run(ID_LAYER_CONVERT);
+    EXPECT_NE(picture->GetLayerbyIndex(1)->IsImageLayer(), 0);
+    Run(ID_ROTATE_90CW);
+    EXPECT_EQ(size(), QSize(30, 40));
+    EXPECT_TRUE(dialogs->messages.empty());
 }
 
 // A gesture left holding the picture (its release lost to a dialog) keeps its floating

@@ -1,5 +1,6 @@
 // The resize tool: the stepwise resize of every layer, its progress, undo and redo
-// across block borders, and jobs that fail or are cancelled halfway.
+// across block borders, the refusal of text layers, and jobs that fail or are cancelled
+// halfway.
 #include "engine/tools/tool_resize.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,15 @@ TEST_F(ResizeTest, StartRefusesBadArguments)
     EXPECT_EQ(tool.ResizePicture(nullptr, nullptr), 0);
     EXPECT_EQ(tool.ResizePictureEnd(nullptr), 1);
     EXPECT_EQ(tool.ResizePictureCancel(nullptr), 1);
+}
+
+TEST_F(ResizeTest, APictureWithATextLayerIsRefusedBeforeAnythingChanges)
+{
+    MakeScriptedPicture(picture, 2, kPictureSize);
+    const _tagPTzSIZE size = {300, 260};
+    ExpectTextLayerRefusedBeforeAnythingChanges(
+        picture, [&] { return tool.ResizePictureStart(&picture, &size, ITzRESAMPLE_BILINEAR); });
+    EXPECT_EQ(ScriptedLayer::steps, 0);
 }
 
 TEST_F(ResizeTest, EveryLayerButTheLastCompletesWithOneAndTheLastWithZero)

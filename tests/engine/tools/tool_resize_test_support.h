@@ -1,13 +1,17 @@
 // Shared by the tests of the picture-wide tools (crop, resize, rotate): a whole picture's
-// state to compare, a selection made the way the selection tools make it, and an ARGB
-// layer whose resize and rotation steps are counted and can be made to fail.
+// state to compare, a selection made the way the selection tools make it, an ARGB layer
+// whose resize and rotation steps are counted and can be made to fail, and the refusal of
+// a picture with a text layer.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "base/error_codes.h"
+#include "engine/picture/layer_text.h"
 #include "engine/pixels/layer_image_select.h"
 #include "engine/pixels/undo_block_list.h"
 #include "floating_test_support.h"
@@ -153,6 +157,24 @@ inline bool HasUndoStep(ITzPicture& picture)
 {
     _tagUNDODATABASE* record = nullptr;
     return picture.GetLastUndoData(&record) && record;
+}
+
+// A text layer, which has no resize or rotation job, goes between the picture's first two
+// layers, and the bottom layer gets a floating layer, which a start that went on would
+// merge first; `start` must then refuse the picture with ITzERR_LAYER_CANNOT_TRANSFORM
+// and leave it, the floating layer and the history untouched.
+inline void ExpectTextLayerRefusedBeforeAnythingChanges(ITzPicture& picture, const std::function<void*()>& start)
+{
+    ASSERT_GE(picture.GetLayerCount(), 2);
+    floating_test::Paint(floating_test::ImageLayer(picture, 0)->CreateFloatingLayer());
+    const PTzPOINT at = {10, 10};
+    ASSERT_EQ(picture.InsertLayer(1, new ITzLayerText(picture.GetTextManager(), &at)), 0);
+    const PictureShot before = Shoot(picture);
+    PTzSetLastError(0);
+    EXPECT_EQ(start(), nullptr);
+    EXPECT_EQ(PTzGetLastError(), ITzERR_LAYER_CANNOT_TRANSFORM);
+    ExpectSame(Shoot(picture), before, true);
+    EXPECT_FALSE(HasUndoStep(picture));
 }
 
 }  // namespace picture_job_test

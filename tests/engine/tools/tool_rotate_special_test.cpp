@@ -1,5 +1,6 @@
 // The rotate tool: the stepwise turn of every layer and the selection, its progress,
-// undo and redo across block borders, and jobs that fail or are cancelled halfway.
+// undo and redo across block borders, the refusal of text layers, and jobs that fail or
+// are cancelled halfway.
 #include "engine/tools/tool_rotate_special.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,18 @@ TEST_F(RotateTest, StartRefusesTypeZeroAndUnknownTypes)
     EXPECT_EQ(tool.RotatePicture(nullptr, nullptr), 0);
     EXPECT_EQ(tool.RotatePictureEnd(nullptr), 1);
     EXPECT_EQ(tool.RotatePictureCancel(nullptr), 1);
+}
+
+TEST_F(RotateTest, APictureWithATextLayerIsRefusedBeforeAnythingChanges)
+{
+    for (const uint32_t type : {ITzROTATS_CLOCKWISE, ITzROTATS_COUNTERCLOCKWISE, ITzROTATS_HALF}) {
+        SCOPED_TRACE(type);
+        ITzPicture local;
+        MakeScriptedPicture(local, 2, kPictureSize);
+        ASSERT_NE(Select(local, kSelected), nullptr);
+        ExpectTextLayerRefusedBeforeAnythingChanges(local, [&] { return tool.RotatePictureStart(&local, type); });
+    }
+    EXPECT_EQ(ScriptedLayer::steps, 0);
 }
 
 // A point (x, y) of a W x H picture lies at (H - 1 - y, x) after a clockwise quarter turn.
