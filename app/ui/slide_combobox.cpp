@@ -24,6 +24,8 @@ CSlideCombobox::CSlideCombobox(QWidget* parent)
     m_arrow->setCursor(Qt::ArrowCursor);
     connect(m_arrow, &QToolButton::clicked, this, &CSlideCombobox::slideComboDrop);
     connect(this, &CSlideCombobox::slideComboDrop, this, &CSlideCombobox::OpenPopup, Qt::QueuedConnection);
+    // Return and the keypad's Enter end the typing as leaving the box does.
+    connect(this, &QLineEdit::returnPressed, this, &CSlideCombobox::CommitText);
     PlaceArrow();
     UpdateText();
 }

@@ -1,8 +1,9 @@
 // CSlideCombobox: a number box with a drop-down slider, used for opacities. The user
-// types a value (committed when the box loses the focus) or drags the popup slider's
-// thumb (each new position is reported while dragging, and closing the popup commits).
-// Listeners hear 5101 for each commit and 5102 for each position of a drag, with the
-// value and the one committed before.
+// types a value, committed on Return or Enter and when the box loses the focus (the box
+// then shows the value in force), or drags the popup slider's thumb (each new position
+// is reported while dragging, and closing the popup commits). Listeners hear 5101 for
+// each commit and 5102 for each position of a drag, with the value and the one
+// committed before.
 #pragma once
 
 #include <QLineEdit>
@@ -58,7 +59,8 @@ protected:
 
 private:
     void OpenPopup();
-    // Commits the typed value: nothing for text without a leading number.
+    // Commits the typed value: nothing for text without a leading number, whose place
+    // the value in force takes again.
     void CommitText();
     void PlaceArrow();
 

@@ -59,6 +59,12 @@ QLineEdit* CToolOptionsDlg::AddNumberBox(int id, const QString& label, std::func
         }
         apply(uint8_t(value));
     });
+    // Return, Enter or leaving the box ends the typing: the box shows the value the tool
+    // took, in place of text such as "abc" or "12a" that gave it 0 or 12.
+    connect(box, &QLineEdit::editingFinished, this, [box] {
+        const QSignalBlocker quiet(box);
+        box->setText(QString::number(ClampedNumberBoxValue(box->text())));
+    });
     return box;
 }
 

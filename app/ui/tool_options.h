@@ -37,7 +37,8 @@ protected:
     CToolOptionsDlg(CToolBase* tool, uint32_t optionsTemplate, QWidget* parent, WithOptions);
 
     // A number box of 0..255 under its label. A value the user types outside that range
-    // is clamped and the box rewritten with it; apply receives the value.
+    // is clamped and the box rewritten with it; apply receives the value at each change.
+    // Return, Enter and leaving the box make it show the value applied.
     QLineEdit* AddNumberBox(int id, const QString& label, std::function<void(uint8_t)> apply);
     // A check box or a radio button, whose clicks run the handler.
     QCheckBox* AddCheck(int id, const QString& text, std::function<void()> clicked);

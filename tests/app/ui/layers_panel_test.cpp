@@ -9,7 +9,9 @@
 #include <QMimeData>
 #include <QTest>
 #include <memory>
+#include <utility>
 
+#include "app/shell/drawing_functions.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/settings_store.h"
 #include "app/shell/shell_strings.h"
@@ -174,6 +176,37 @@ TEST(LayersPanel, TextTypedForOneLayerNeverLandsOnTheLayerThatBecomesActiveBefor
     EXPECT_EQ(layers.Layer(1)->GetOpacity(), 255);
     EXPECT_EQ(layers.Layer(0)->GetOpacity(), 255);
     EXPECT_FALSE(layers.picture->IsModified());
+}
+
+TEST(LayersPanel, ReturnOrEnterInTheOpacityBoxAppliesItAsOneStepAndShowsThePercentageInForce)
+{
+    for (const std::pair<Qt::Key, Qt::KeyboardModifier>& ending :
+         {std::pair{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}}) {
+        SCOPED_TRACE(ending.second ? "Enter" : "Return");
+        Layers layers(1);
+        ShownPanel shown;
+        shown.panel.SetPicture(layers.picture);
+        CLayerOpacitySCBox* box = shown.panel.GetOpacityBox();
+        const auto enter = [&](const char* typed) {
+            box->selectAll();
+            QTest::keyClicks(box, typed);
+            QTest::keyClick(box, ending.first, ending.second);
+            return box->text();
+        };
+        EXPECT_EQ(enter("40"), QStringLiteral("40%"));
+        EXPECT_EQ(layers.Layer(0)->GetOpacity(), PercentToOpacity(40));
+        EXPECT_EQ(enter("500"), QStringLiteral("100%"));
+        EXPECT_EQ(layers.Layer(0)->GetOpacity(), 255) << "clamped to 100 %";
+        EXPECT_EQ(enter("abc"), QStringLiteral("100%"));
+        // Leaving the box afterwards commits the same value again, which is no step.
+        QFocusEvent leave(QEvent::FocusOut, Qt::OtherFocusReason);
+        QApplication::sendEvent(box, &leave);
+        ASSERT_NE(layers.picture->DoUndo(), 0);
+        EXPECT_EQ(layers.Layer(0)->GetOpacity(), PercentToOpacity(40));
+        ASSERT_NE(layers.picture->DoUndo(), 0);
+        EXPECT_EQ(layers.Layer(0)->GetOpacity(), 255);
+        EXPECT_EQ(layers.picture->DoUndo(), 0) << "one step for each entry";
+    }
 }
 
 TEST(LayersPanel, EyeAndLinkClicksAreOneStepEachAndLeaveTheSelectionAlone)

@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <climits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ui/combo_slider.h"
@@ -107,6 +109,38 @@ TEST(SlideCombobox, TypedTextCommitsTheLeadingNumberClampedAndNothingElse)
         }
         EXPECT_EQ(w.combo->GetValue(), c.value) << c.typed;
         EXPECT_EQ(w.combo->text(), QLatin1String(c.shown)) << c.typed;
+    }
+}
+
+TEST(SlideCombobox, ReturnAndEnterCommitAsLeavingDoesAndTheBoxThenShowsTheValueInForce)
+{
+    const struct {
+        const char* typed;
+        bool committed;
+        int value;
+    } cases[] = {
+        {"40", true, 40}, {"abc", false, 25}, {"-5", true, 0}, {"500", true, 100}, {"", false, 25},
+    };
+    for (const auto& [key, keypad] : {std::pair{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (keypad ? " and Enter" : " and Return"));
+            ComboWindow w;
+            w.combo->SetValueQuiet(25);
+            w.combo->setFocus();
+            w.combo->selectAll();
+            QTest::keyClick(w.combo, Qt::Key_Delete);
+            QTest::keyClicks(w.combo, QString::fromLatin1(c.typed));
+            QTest::keyClick(w.combo, key, keypad);
+            ASSERT_EQ(w.heard.messages.size(), c.committed ? 1u : 0u);
+            if (c.committed) {
+                EXPECT_EQ(w.heard.messages[0].code, CSlideCombobox::kValueCommitted);
+                EXPECT_EQ(w.heard.messages[0].value, c.value);
+                EXPECT_EQ(w.heard.messages[0].before, 25);
+            }
+            EXPECT_EQ(w.combo->GetValue(), c.value);
+            EXPECT_EQ(w.combo->text(), QString::number(c.value));
+            EXPECT_TRUE(w.combo->hasFocus()) << "the box keeps the keys";
+        }
     }
 }
 

@@ -1,11 +1,13 @@
 // The tool palette and the tools' option panels in the running program: one tool button
-// pressed at a time, the colour swatches and their dialog, the number boxes' clamp, and
-// panels that show their tool without changing it.
+// pressed at a time, the colour swatches and their dialog, the number boxes' clamp and
+// what they show once the typing ends, and panels that show their tool without changing
+// it.
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <utility>
 
 #include "app/shell/current_colours.h"
 #include "app/ui/colour_buttons.h"
@@ -14,6 +16,7 @@
 #include "app/ui/tool_brush_kinds.h"
 #include "app/ui/tool_bucket.h"
 #include "app/ui/tool_button.h"
+#include "app/ui/tool_gradient.h"
 #include "app/ui/tool_options.h"
 #include "app/ui/tool_options_brush.h"
 #include "app/ui/tool_options_text.h"
@@ -55,6 +58,7 @@ protected:
     {
         QLineEdit* box = Box(id);
         box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
         QTest::keyClicks(box, text);
     }
     std::vector<uint8_t> Options(uint32_t id) const
@@ -147,31 +151,43 @@ TEST_F(PaletteTest, NumberBoxesClampWhatIsTypedAndTheToolGetsTheShownValue)
         const char* typed;
         const char* shown;
         int value;
+        const char* entered;  // shown after Return or Enter
     };
     const Case cases[] = {
-        {PEN, 1006, "300", "255", 255},
-        {PEN, 1068, "-1", "0", 0},
-        {PEN, 1006, "99999999999999999999", "255", 255},
-        {PEN, 1068, "17", "17", 17},
-        {BUCT, 1092, "40", "40", 40},
-        {BLUR, 1095, "150", "150", 100},  // the box keeps more than the tool uses
+        {PEN, 1006, "300", "255", 255, "255"},
+        {PEN, 1068, "-1", "0", 0, "0"},
+        {PEN, 1006, "99999999999999999999", "255", 255, "255"},
+        {PEN, 1068, "17", "17", 17, "17"},
+        {PEN, 1006, "abc", "abc", 0, "0"},
+        {GRAD, 1006, "40x", "40x", 40, "40"},
+        {BUCT, 1092, "40", "40", 40, "40"},
+        {BUCT, 1006, "", "", 0, "0"},
+        {BLUR, 1095, "150", "150", 100, "150"},  // the box keeps more than the tool uses
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.typed) + " in " + std::to_string(c.box));
-        Select(c.tool);
-        Type(c.box, QString::fromLatin1(c.typed));
-        EXPECT_EQ(Box(c.box)->text(), QString::fromLatin1(c.shown));
-        CToolBase* tool = tools->GetCurrentTool();
-        int value = -1;
-        if (c.tool == BUCT)
-            value = static_cast<CTool_Bucket*>(tool)->GetTolerance();
-        else if (c.box == 1095)
-            value = static_cast<CTool_BrushBase*>(tool)->GetStrength();
-        else if (c.box == 1006)
-            value = static_cast<CTool_BrushBase*>(tool)->GetOpacity();
-        else
-            value = static_cast<CTool_BrushBase*>(tool)->GetPress();
-        EXPECT_EQ(value, c.value);
+    for (const auto& [key, keypad] : {std::pair{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + " in " + std::to_string(c.box) +
+                         (keypad ? " and Enter" : " and Return"));
+            Select(c.tool);
+            Type(c.box, QString::fromLatin1(c.typed));
+            EXPECT_EQ(Box(c.box)->text(), QString::fromLatin1(c.shown));
+            CToolBase* tool = tools->GetCurrentTool();
+            const auto value = [&] {
+                if (c.tool == BUCT)
+                    return c.box == 1092 ? int(static_cast<CTool_Bucket*>(tool)->GetTolerance())
+                                         : int(static_cast<CTool_Bucket*>(tool)->GetOpacity());
+                if (c.tool == GRAD)
+                    return int(static_cast<CTool_Gradient*>(tool)->GetOpacity());
+                auto* brush = static_cast<CTool_BrushBase*>(tool);
+                return int(c.box == 1095   ? brush->GetStrength()
+                           : c.box == 1006 ? brush->GetOpacity()
+                                           : brush->GetPress());
+            };
+            EXPECT_EQ(value(), c.value);
+            QTest::keyClick(Box(c.box), key, keypad);
+            EXPECT_EQ(Box(c.box)->text(), QString::fromLatin1(c.entered));
+            EXPECT_EQ(value(), c.value);
+        }
     }
 }
 
