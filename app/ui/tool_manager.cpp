@@ -290,12 +290,21 @@ void CToolManager::OnUndo(CTamsleyView* view)
 {
     if (m_current)
         m_current->OnUndo(view);
+    EndTextSelectionsAwayFromTheTextTool(view);
 }
 
 void CToolManager::OnRedo(CTamsleyView* view)
 {
     if (m_current)
         m_current->OnRedo(view);
+    EndTextSelectionsAwayFromTheTextTool(view);
+}
+
+void CToolManager::EndTextSelectionsAwayFromTheTextTool(CTamsleyView* view) const
+{
+    CToolBase* chosen = ChosenTool();
+    if (view && chosen && chosen->GetToolID() != tool_id::TEXT)
+        EndTextSelections(view->GetPicture());
 }
 
 void CToolManager::OnViewClosing(CTamsleyView* view)

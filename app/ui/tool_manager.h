@@ -65,6 +65,8 @@ public:
     int OnSysKey() override;
     int OnIdle(CTamsleyView* view) override;
     void OnTimer(CTamsleyView* view) override;
+    // The view undid or redid a step: the current tool hears of it, and away from the
+    // text tool no text selection of the view's picture stays.
     void OnUndo(CTamsleyView* view) override;
     void OnRedo(CTamsleyView* view) override;
     // A gesture still running in the view is released where the pointer was last seen.
@@ -80,6 +82,10 @@ private:
     void RefreshCursor(CTamsleyView* view);
     // The tool the user chose: the remembered one under a temporary tool.
     CToolBase* ChosenTool() const { return m_remembered ? m_remembered : m_current; }
+    // An undone or redone text step puts its selection back. Only the text tool edits text:
+    // under any other tool the view's picture keeps no text selection, carets staying, so
+    // that no highlight comes back with the step.
+    void EndTextSelectionsAwayFromTheTextTool(CTamsleyView* view) const;
 
     CToolBase* m_remembered = nullptr;
     CToolBase* m_current = nullptr;

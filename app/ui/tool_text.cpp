@@ -68,29 +68,32 @@ void HideCaret(CTamsleyView* view)
 }
 
 // Editing ends with the tool: no text layer of an open picture keeps a selection, whose
-// highlight would stay on the picture under the next tool. Carets stay where they are.
-void EndTextSelections()
+// highlight would stay on the picture under the next tool.
+void EndEveryTextSelection()
 {
     CTamsleyApp* app = CTamsleyApp::Get();
     CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
     if (!frame)
         return;
-    for (CChildFrame* child : frame->GetChildFrames()) {
-        ITzPicture* picture = child->GetDocument() ? child->GetDocument()->GetPicture() : nullptr;
-        for (uint16_t index = 0; picture && index < picture->GetLayerCount(); ++index) {
-            ITzLayerBase* layer = picture->GetLayerbyIndex(index);
-            auto* text = layer && layer->GetType() == ITzLAYERTYPE_TEXT ? dynamic_cast<ITzLayerText*>(layer) : nullptr;
-            uint32_t anchor = 0;
-            uint32_t caret = 0;
-            if (text)
-                text->GetSelectRange(&anchor, &caret);
-            if (anchor != caret)
-                text->SetSelectRange(caret, caret);
-        }
-    }
+    for (CChildFrame* child : frame->GetChildFrames())
+        EndTextSelections(child->GetDocument() ? child->GetDocument()->GetPicture() : nullptr);
 }
 
 }  // namespace
+
+void EndTextSelections(ITzPicture* picture)
+{
+    for (uint16_t index = 0; picture && index < picture->GetLayerCount(); ++index) {
+        ITzLayerBase* layer = picture->GetLayerbyIndex(index);
+        auto* text = layer && layer->GetType() == ITzLAYERTYPE_TEXT ? dynamic_cast<ITzLayerText*>(layer) : nullptr;
+        uint32_t anchor = 0;
+        uint32_t caret = 0;
+        if (text)
+            text->GetSelectRange(&anchor, &caret);
+        if (anchor != caret)
+            text->SetSelectRange(caret, caret);
+    }
+}
 
 CTool_Text::CTool_Text() : CToolBase(tool_id::TEXT, kTextTemplate, kTextButton)
 {
@@ -123,7 +126,7 @@ int CTool_Text::Activate(bool activate)
         m_busy = 0;
         SetPanel(nullptr);
         HideCaret(ActiveView());
-        EndTextSelections();
+        EndEveryTextSelection();
         return 1;
     }
     if (!m_engine)

@@ -29,6 +29,10 @@ public:
     virtual void ShowTextSettings(const _tagPTzFONTDATAINFO& font, const _tagPTzCOLOR& colour, uint8_t valid) = 0;
 };
 
+// Ends the selection of each text layer of the picture (null: none), its caret staying,
+// so that the selection's highlight goes from the picture.
+void EndTextSelections(ITzPicture* picture);
+
 class CTool_Text : public CToolBase, public ITextKeyReceiver {
 public:
     CTool_Text();

@@ -1,7 +1,8 @@
 // The text tool's front-end on a real picture: clicks and the key sink's keys editing
 // text layers, what the sink keeps from the view, the selection's highlight that goes
-// with the tool, the panel display after edits and Undo, face names that keep their
-// terminator, and the flashing caret's line.
+// with the tool and stays gone through undo and redo under another tool, the panel
+// display after edits and Undo, face names that keep their terminator, and the flashing
+// caret's line.
 #include <QInputMethodEvent>
 #include <QMdiArea>
 #include <QPaintEvent>
@@ -95,6 +96,29 @@ protected:
         return dynamic_cast<ITzLayerText*>(picture->GetLayerbyIndex(picture->GetActiveLayerID()));
     }
     RTextToolEdit* Sink() const { return &panel->sink; }
+    // The share of the layer's rectangle that the view shows dark: the highlight inverts
+    // the white picture under it.
+    double DarkShare(ITzLayerText& layer)
+    {
+        PTzRECT bounds = {};
+        layer.GetBounds(&bounds);
+        const QRect text(At(bounds.left, bounds.top), At(bounds.right, bounds.bottom) - QPoint(1, 1));
+        QCoreApplication::processEvents();
+        const QImage shown = Area()->grab().toImage();
+        int count = 0;
+        for (int y = text.top(); y <= text.bottom(); ++y) {
+            for (int x = text.left(); x <= text.right(); ++x)
+                count += qGray(shown.pixel(x, y)) < 128;
+        }
+        return double(count) / double(text.width() * text.height());
+    }
+    static bool HasSelection(ITzLayerText& layer)
+    {
+        uint32_t anchor = 0;
+        uint32_t caret = 0;
+        layer.GetSelectRange(&anchor, &caret);
+        return anchor != caret;
+    }
     void Commit(const QString& text)
     {
         QInputMethodEvent event;
@@ -204,29 +228,52 @@ TEST_F(TextTool, TheSelectionsHighlightGoesWithTheToolAndStaysGoneWhenItComesBac
     Press(At(bounds.right - 1, middle));
     Drag(At(bounds.left, middle));
     Release(At(bounds.left, middle));
-    const QRect text(At(bounds.left, bounds.top), At(bounds.right, bounds.bottom) - QPoint(1, 1));
-    // The share of the text's rectangle that the view shows dark: the highlight inverts
-    // the white picture under it.
-    const auto dark = [&] {
-        QCoreApplication::processEvents();
-        const QImage shown = Area()->grab().toImage();
-        int count = 0;
-        for (int y = text.top(); y <= text.bottom(); ++y) {
-            for (int x = text.left(); x <= text.right(); ++x)
-                count += qGray(shown.pixel(x, y)) < 128;
-        }
-        return double(count) / double(text.width() * text.height());
-    };
-    EXPECT_GT(dark(), 0.5);
+    EXPECT_GT(DarkShare(*layer), 0.5);
     Select(PEN);
-    EXPECT_LT(dark(), 0.3);
+    EXPECT_LT(DarkShare(*layer), 0.3);
     uint32_t anchor = 9;
     uint32_t caret = 9;
     layer->GetSelectRange(&anchor, &caret);
     EXPECT_EQ(anchor, 0u) << "the caret stays";
     EXPECT_EQ(caret, 0u);
     Select(TEXT);
-    EXPECT_LT(dark(), 0.3);
+    EXPECT_LT(DarkShare(*layer), 0.3);
+}
+
+TEST_F(TextTool, UndoAndRedoUnderAnotherToolBringNoSelectionBack)
+{
+    Click(20, 30);
+    QTest::keyClicks(Sink(), QStringLiteral("WWWW"));
+    QTest::keyClick(Sink(), Qt::Key_Home, Qt::ShiftModifier);
+    text->SetHeight(-30);  // a size step over the selected text
+    ITzLayerText* layer = ActiveText();
+    ASSERT_TRUE(layer);
+    Select(MOVE);
+    PTzRECT before = {};
+    layer->GetBounds(&before);
+    const QPoint from = At((before.left + before.right) / 2, (before.top + before.bottom) / 2);
+    Stroke({from, from + QPoint(10, 10), from + QPoint(30, 20)});
+    PTzRECT moved = {};
+    layer->GetBounds(&moved);
+    ASSERT_NE(moved.left, before.left) << "the move tool dragged the text";
+
+    // The move, the size and the typing, undone and redone.
+    for (int step = 0; step < 3; ++step) {
+        view->OnUndo();
+        EXPECT_FALSE(HasSelection(*layer)) << "undo " << step;
+    }
+    for (int step = 0; step < 3; ++step) {
+        view->OnRedo();
+        EXPECT_FALSE(HasSelection(*layer)) << "redo " << step;
+    }
+    EXPECT_LT(DarkShare(*layer), 0.3);
+
+    // Under the text tool an undone size step shows the text it changed selected, as it was.
+    Select(TEXT);
+    view->OnUndo();
+    view->OnUndo();
+    EXPECT_TRUE(HasSelection(*layer));
+    EXPECT_GT(DarkShare(*layer), 0.5);
 }
 
 TEST_F(TextTool, ThePanelShowsTheFontAtTheCaretAfterMovesReleasesAndUndo)
