@@ -1,8 +1,10 @@
-// The text tool's panel: the font lists, the size box's typed sizes, the colour and the
-// underline.
+// The text tool's panel: the font lists, the size box's typed sizes (each applied once,
+// when its typing ends), the colour and the underline.
 #include "app/ui/tool_options_text.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -68,6 +70,9 @@ CToolOptionsText::CToolOptionsText(CTool_Text* tool, QWidget* parent)
     connect(m_styles, &QComboBox::activated, this, &CToolOptionsText::StyleChosen);
     connect(m_sizes, &QComboBox::activated, this, &CToolOptionsText::SizeChosen);
     connect(m_sizes->lineEdit(), &QLineEdit::textEdited, this, &CToolOptionsText::SizeTyped);
+    connect(m_sizes->lineEdit(), &QLineEdit::returnPressed, this, &CToolOptionsText::ApplyTypedSize);
+    // The size box passes its focus on to the list, which sees it leave.
+    m_sizes->installEventFilter(this);
     connect(&m_colour, &QAbstractButton::clicked, this, &CToolOptionsText::ColourClicked);
     connect(&m_underline, &QAbstractButton::clicked, this, &CToolOptionsText::UnderlineClicked);
     m_underline.SetListener(this);
@@ -139,6 +144,7 @@ void CToolOptionsText::ShowTextSettings(const _tagPTzFONTDATAINFO& font, const _
     {
         const QSignalBlocker quiet(m_sizes);
         m_size = valid & ITzTEXTVALID_HEIGHT ? font.height : 0;
+        m_sizeTyped = false;
         m_sizes->setCurrentIndex(-1);
         m_sizes->setEditText(SizeText());
     }
@@ -174,6 +180,7 @@ void CToolOptionsText::SizeChosen(int index)
     if (index < 0 || index >= int(std::size(kSizes)))
         return;
     m_size = kSizes[index];
+    m_sizeTyped = false;
     TextTool()->SetHeight(int16_t(m_size));
 }
 
@@ -186,8 +193,9 @@ void CToolOptionsText::SizeTyped(const QString& text)
         return;
     }
     int size = 0;
-    // An empty box or a size of 0 is a size still being typed.
-    if (!ReadLeadingInteger(text, &size) || size == 0)
+    // An empty box or a size of 0 is a size still being typed, with nothing to apply.
+    m_sizeTyped = ReadLeadingInteger(text, &size) && size != 0;
+    if (!m_sizeTyped)
         return;
     if (size > kMaxSize) {
         size = kMaxSize;
@@ -195,7 +203,24 @@ void CToolOptionsText::SizeTyped(const QString& text)
         box->setText(QString::number(size));
     }
     m_size = size;
+}
+
+void CToolOptionsText::ApplyTypedSize()
+{
+    if (!m_sizeTyped)
+        return;
+    m_sizeTyped = false;
     TextTool()->SetHeight(int16_t(m_size));
+}
+
+bool CToolOptionsText::eventFilter(QObject* watched, QEvent* event)
+{
+    // The focus going into a popup (the size list's own, or the box's menu) is no end of
+    // the typing: a size chosen from the list replaces the typed one.
+    if (watched == m_sizes && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && !QApplication::activePopupWidget())
+        ApplyTypedSize();
+    return CToolOptionsDlg::eventFilter(watched, event);
 }
 
 void CToolOptionsText::ColourClicked()

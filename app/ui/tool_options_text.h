@@ -29,9 +29,16 @@ public:
     RTextToolEdit* GetKeySink() override;
     void ShowTextSettings(const _tagPTzFONTDATAINFO& font, const _tagPTzCOLOR& colour, uint8_t valid) override;
     void FocusTakenFrom(QWidget* previous) override;
+    // A typed size goes to the text when its typing ends: Return, Enter, the focus leaving
+    // the box, or the tool ceasing to be current. One size typed is one change of the text.
+    void ApplyTypedSize() override;
 
     // The size the size box last took; 0 while it shows no size.
     int GetSize() const { return m_size; }
+
+protected:
+    // Watches the size box for the focus leaving it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     CTool_Text* TextTool() const { return static_cast<CTool_Text*>(GetTool()); }
@@ -41,6 +48,8 @@ private:
     void FaceChosen(int index);
     void StyleChosen(int index);
     void SizeChosen(int index);
+    // A typed size becomes the panel's size at each key and waits for the end of its
+    // typing; a size chosen from the list goes at once.
     void SizeTyped(const QString& text);
     void ColourClicked();
     void UnderlineClicked();
@@ -52,5 +61,7 @@ private:
     QComboBox* m_styles;
     QComboBox* m_sizes;
     int m_size = 0;
+    // The size was typed and not yet applied.
+    bool m_sizeTyped = false;
     QPointer<QWidget> m_focusBefore;
 };

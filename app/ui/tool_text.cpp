@@ -122,6 +122,10 @@ CTool_Text::~CTool_Text()
 int CTool_Text::Activate(bool activate)
 {
     if (!activate) {
+        // The choice of another tool ends the typing in the panel, whose size goes to the
+        // text while the engine tool is still there.
+        if (m_panel)
+            m_panel->ApplyTypedSize();
         m_engine.reset();
         m_busy = 0;
         SetPanel(nullptr);

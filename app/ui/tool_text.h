@@ -27,6 +27,9 @@ public:
     // Shows the font and colour the tool now holds; a part whose ITzTEXTVALID_ bit is clear
     // differs across the selected text and shows empty.
     virtual void ShowTextSettings(const _tagPTzFONTDATAINFO& font, const _tagPTzCOLOR& colour, uint8_t valid) = 0;
+    // Applies a size typed into the panel and not yet applied, as the end of its typing
+    // does; a panel without a size box has none.
+    virtual void ApplyTypedSize() {}
 };
 
 // Ends the selection of each text layer of the picture (null: none), its caret staying,
@@ -39,8 +42,9 @@ public:
     ~CTool_Text() override;
 
     // Becoming current makes the engine tool and gives the active view the focus;
-    // ceasing to be current deletes the engine tool, lets go of the panel and ends every
-    // text selection (carets stay), so that no highlight stays behind.
+    // ceasing to be current applies a size still being typed into the panel, deletes the
+    // engine tool, lets go of the panel and ends every text selection (carets stay), so
+    // that no highlight stays behind.
     int Activate(bool activate) override;
     int OnLButtonDown(uint32_t flags, _tagPTzMOUSEPOINT* point, CTamsleyView* view) override;
     int OnMouseMove(uint32_t flags, _tagPTzMOUSEPOINT* point, CTamsleyView* view) override;

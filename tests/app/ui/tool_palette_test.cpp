@@ -1,7 +1,8 @@
 // The tool palette and the tools' option panels in the running program: one tool button
 // pressed at a time, the colour swatches and their dialog, the number boxes' clamp and
-// what they show once the typing ends, and panels that show their tool without changing
-// it.
+// what they show once the typing ends, the text panel's typed sizes that go once, and
+// panels that show their tool without changing it.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
@@ -274,7 +275,7 @@ TEST_F(PaletteTest, TextPanelShowsTheFontAndTakesTypedSizes)
     struct Typed {
         const char* keys;  // typed after the box's text; "!" clears the box first
         const char* shown;
-        int height;
+        int height;        // the tool's height once Return ends the typing
     };
     const Typed typed[] = {
         {"!1200", "999", 999},  // the cap
@@ -287,6 +288,7 @@ TEST_F(PaletteTest, TextPanelShowsTheFontAndTakesTypedSizes)
     QLineEdit* box = sizes->lineEdit();
     for (const Typed& t : typed) {
         SCOPED_TRACE(t.keys);
+        const int16_t before = text->GetFont().height;
         QString keys = QString::fromLatin1(t.keys);
         if (keys.startsWith(u'!')) {
             box->end(false);
@@ -297,6 +299,8 @@ TEST_F(PaletteTest, TextPanelShowsTheFontAndTakesTypedSizes)
         box->end(false);
         QTest::keyClicks(box, keys);
         EXPECT_EQ(box->text(), QString::fromLatin1(t.shown));
+        EXPECT_EQ(text->GetFont().height, before) << "nothing goes while the typing lasts";
+        QTest::keyClick(box, Qt::Key_Return);
         EXPECT_EQ(text->GetFont().height, t.height);
     }
 
@@ -318,6 +322,79 @@ TEST_F(PaletteTest, TextPanelShowsTheFontAndTakesTypedSizes)
 
     Select(PEN);
     EXPECT_EQ(text->GetPanel(), nullptr) << "the panel went with its tool";
+}
+
+TEST_F(PaletteTest, ASizeTypedIntoTheTextPanelIsOneStepWhenItsTypingEnds)
+{
+    Select(TEXT);
+    auto* panel = dynamic_cast<CToolOptionsText*>(Panel());
+    ASSERT_TRUE(panel);
+    auto* text = static_cast<CTool_Text*>(tools->GetCurrentTool());
+    auto* sizes = panel->findChild<QComboBox*>(QStringLiteral("1141"));
+    ASSERT_TRUE(sizes);
+    QLineEdit* box = sizes->lineEdit();
+    text->SetHeight(-20);
+    Press(At(20, 40));
+    Release(At(20, 40));
+    QTest::keyClicks(panel->GetKeySink(), QStringLiteral("ab"));
+    QTest::keyClick(panel->GetKeySink(), Qt::Key_Home, Qt::ShiftModifier);
+    auto* layer = dynamic_cast<ITzLayerText*>(picture->GetLayerbyIndex(picture->GetActiveLayerID()));
+    ASSERT_TRUE(layer);
+    // The size of the first character.
+    const auto size = [&] {
+        _tagITzTEXTSETTING setting = {};
+        EXPECT_TRUE(layer->GetFontSettingInfo(&setting));
+        return int(setting.font.height);
+    };
+    const auto type = [&](const char* keys) {
+        frame->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == frame; }));
+        box->setFocus();
+        EXPECT_TRUE(box->hasFocus());
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(keys));
+    };
+    const struct {
+        const char* ending;
+        const char* typed;
+        std::function<void()> end;
+        int size;
+    } entries[] = {
+        {"Return", "36", [&] { QTest::keyClick(box, Qt::Key_Return); }, 36},
+        {"Enter", "47", [&] { QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier); }, 47},
+        {"the focus leaving", "58", [&] { view->setFocus(); }, 58},
+        // The list's popup takes the focus without ending the typing; its choice goes instead.
+        {"a choice from the list", "3",
+         [&] {
+             sizes->showPopup();
+             EXPECT_EQ(size(), 58);
+             sizes->view()->setCurrentIndex(sizes->model()->index(9, 0));
+             QTest::keyClick(sizes->view(), Qt::Key_Return);
+         },
+         22},
+    };
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.ending);
+        const int before = size();
+        type(entry.typed);
+        EXPECT_EQ(size(), before);
+        entry.end();
+        EXPECT_EQ(size(), entry.size);
+        // Nothing more when the focus leaves afterwards.
+        view->setFocus();
+        EXPECT_EQ(size(), entry.size);
+    }
+    // Choosing another tool ends the typing too, before the text tool goes.
+    type("64");
+    Select(MOVE);
+    EXPECT_EQ(size(), 64);
+    // One step for each size, back to the one before.
+    for (int before : {22, 58, 47, 36, -20}) {
+        ASSERT_TRUE(picture->DoUndo());
+        EXPECT_EQ(size(), before);
+    }
+    ASSERT_TRUE(picture->DoUndo());
+    EXPECT_EQ(layer->GetCharacterCount(), 0u) << "the typing was the step before the sizes";
 }
 
 TEST_F(PaletteTest, TheTextPanelShowsEmptyWhatDiffersAcrossTheSelectedTextAndSetsIt)
