@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <unistd.h>
 
 #include "app/shell/path_text.h"
@@ -118,10 +120,21 @@ bool Quorvel_ERROR::Open()
     return true;
 }
 
-void Quorvel_ERROR::Write()
+void Quorvel_ERROR::WriteMessage(const QString& text)
+{
+    if (!instance || !instance->WriteTime())
+        return;
+    // A line break in the text (a file name may hold one) would split the entry.
+    std::u16string line = text.toStdU16String();
+    std::replace_if(line.begin(), line.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
+    uint32_t chars = uint32_t(line.size());
+    PTzWriteStringLine(instance->m_stream, line.c_str(), &chars);
+}
+
+bool Quorvel_ERROR::WriteTime()
 {
     if (!Open())
-        return;
+        return false;
     const std::time_t now = std::time(nullptr);
     std::tm utc {};
     gmtime_r(&now, &utc);
@@ -129,6 +142,13 @@ void Quorvel_ERROR::Write()
     std::snprintf(line, sizeof(line), "%.2d/%.2d,%.2d:%.2d:%.2d", utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min,
                   utc.tm_sec);
     WriteLine(m_stream, line);
+    return true;
+}
+
+void Quorvel_ERROR::Write()
+{
+    if (!WriteTime())
+        return;
     char tool[16];
     std::snprintf(tool, sizeof(tool), "Tool = %c%c%c%c", char(m_tool >> 24), char(m_tool >> 16), char(m_tool >> 8),
                   char(m_tool));

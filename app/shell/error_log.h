@@ -1,8 +1,9 @@
 // Quorvel_ERROR: a small diagnostic log, "Error.dat" in the folder "Error" beside the
 // program when that folder can be written, else under $XDG_STATE_HOME. It knows the
 // current tool and, when the view finds the picture's editing lock left behind by an
-// idle tool, writes the time and that tool. Each run's log starts afresh with its first
-// entry: UTF-16 text behind a byte-order mark, two lines per entry.
+// idle tool, writes the time and that tool; a failure the user was told of is written
+// as the time and the message. Each run's log starts afresh with its first entry:
+// UTF-16 text behind a byte-order mark, two lines per entry.
 #pragma once
 
 #include <QString>
@@ -24,6 +25,8 @@ public:
     // With the process's log only: remember the current tool, write one entry.
     static void SetCurrentTool(uint32_t id);
     static void WriteEntry();
+    // With the process's log only: one entry of the time and the text, on one line.
+    static void WriteMessage(const QString& text);
 
     // The log's usual place for a program in programFolder: its "Error/Error.dat" when
     // that can be written, else "Pellidor/Quorvel/Error/Error.dat" under the state folder
@@ -32,6 +35,8 @@ public:
 
 private:
     bool Open();
+    // The time line that starts every entry: false when the log cannot take it.
+    bool WriteTime();
     void Write();
 
     uint32_t m_tool = 0;

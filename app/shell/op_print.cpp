@@ -7,6 +7,7 @@
 
 #include "app/shell/bitmap_draw.h"
 #include "base/color.h"
+#include "base/error_codes.h"
 #include "engine/picture/picture.h"
 #include "engine/pixels/resample.h"
 
@@ -21,12 +22,16 @@ COpPrint::~COpPrint()
     Release();
 }
 
-int COpPrint::RunBilinear(QWidget* dialogParent, ITzPicture* picture, QPainter* painter, const PTzRECT& source,
-                          const PTzRECT& dest)
+quorvel::PageOutcome COpPrint::RunBilinear(QWidget* dialogParent, ITzPicture* picture, QPainter* painter,
+                                           const PTzRECT& source, const PTzRECT& dest)
 {
     COpPrint print(dialogParent);
     print.Set(picture, painter, &source, &dest, ITzRESAMPLE_BILINEAR);
-    return print.Run();
+    quorvel::PageOutcome outcome;
+    outcome.drawn = print.Run() != 0;
+    outcome.cancelled = print.WasCancelled();
+    outcome.error = outcome.drawn || outcome.cancelled ? 0 : print.GetError();
+    return outcome;
 }
 
 int COpPrint::Set(ITzPicture* picture, QPainter* painter, const PTzRECT* source, const PTzRECT* dest,
@@ -54,11 +59,15 @@ int COpPrint::Start()
     const auto fits = [](const PTzRECT& rect) {
         return !PTzRectEmpty(&rect) && PTzRectWidth(rect) <= INT32_MAX && PTzRectHeight(rect) <= INT32_MAX;
     };
-    if (!m_picture || !m_painter || m_setting || !fits(m_source) || !fits(m_dest))
+    m_error = 0;
+    if (!m_picture || !m_painter || m_setting || !fits(m_source) || !fits(m_dest) || m_type != ITzRESAMPLE_BILINEAR) {
+        m_error = PTzERR_BAD_ARGUMENT;
         return 0;
+    }
     const _tagPTzSIZE blockSize = {kBlock, kBlock};
     if (!ITzUtilityChannelBitmap::CreateBitmap(&m_bitmap, &blockSize, 1, 3)) {
         m_bitmap = {};
+        m_error = PTzERR_OUT_OF_MEMORY;
         return 0;
     }
     m_bitmap.kind = PTzCOLORMODE_ARGB;
@@ -69,11 +78,11 @@ int COpPrint::Start()
     const _tagPTzSIZE destSize = {int32_t(PTzRectWidth(m_dest)), int32_t(PTzRectHeight(m_dest))};
     m_total = uint64_t(destSize.cx) * uint64_t(destSize.cy);
     m_done = 0;
-    m_failed = false;
     const _tagITzRESIZEINPUTPROCINFO input = {&COpPrint::ReadSource, this};
     m_setting = ITzResize::ResizeCreateSettingHandle(m_type, &sourceSize, &destSize, &input);
     if (!m_setting) {
         Release();
+        m_error = PTzERR_OUT_OF_MEMORY;
         return 0;
     }
     return 1;
@@ -90,7 +99,10 @@ int COpPrint::ReadSource(PTzRECT* rect, _tagITzCHANNELBITMAP* bitmap, void* user
     const PTzRECT inPicture = {rect->left + self.m_source.left, rect->top + self.m_source.top,
                                rect->right + self.m_source.left, rect->bottom + self.m_source.top};
     _tagITzZOOMLEVEL one = {1, 1};
-    return self.m_picture->GetPreviewData2(&inPicture, bitmap, &one, 1) == 0 ? 1 : 0;
+    const int result = self.m_picture->GetPreviewData2(&inPicture, bitmap, &one, 1);
+    if (result != 0)
+        self.m_error = result;
+    return result == 0 ? 1 : 0;
 }
 
 int COpPrint::Step(uint32_t* percent)
@@ -103,7 +115,9 @@ int COpPrint::Step(uint32_t* percent)
     const PTzRECT request = {block.left - m_dest.left, block.top - m_dest.top, block.right - m_dest.left,
                              block.bottom - m_dest.top};
     if (!ITzResize::ResizeGetBlockData(m_type, m_setting, &request, &m_bitmap)) {
-        m_failed = true;
+        // The engine's own failure is its scratch pool running short.
+        if (m_error == 0)
+            m_error = PTzERR_OUT_OF_MEMORY;
         return 0;
     }
     ITzITzChannelBitmapDraw(m_painter, &m_bitmap, &block);
@@ -121,7 +135,7 @@ int COpPrint::Cancel()
 
 int COpPrint::End()
 {
-    const bool printed = m_setting && !m_failed;
+    const bool printed = m_setting && m_error == 0;
     Release();
     return printed ? 1 : 0;
 }

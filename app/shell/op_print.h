@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "app/shell/operation.h"
+#include "app/shell/print_page_outcome.h"
 #include "base/geometry.h"
 #include "engine/pixels/bitmap.h"
 
@@ -22,23 +23,28 @@ public:
 
     // Prints the source part of the picture into the destination, bilinearly (the
     // engine's only block-wise type), under the progress rules with the progress dialog
-    // over dialogParent: Run's result.
-    static int RunBilinear(QWidget* dialogParent, ITzPicture* picture, QPainter* painter, const PTzRECT& source,
-                           const PTzRECT& dest);
+    // over dialogParent: drawn, cancelled in the progress dialog, or failed with its code.
+    static quorvel::PageOutcome RunBilinear(QWidget* dialogParent, ITzPicture* picture, QPainter* painter,
+                                            const PTzRECT& source, const PTzRECT& dest);
 
     // The source rectangle in picture pixels and the destination in the painter's
     // device pixels (a null rectangle stays empty, and Start then fails); the resample
     // type goes to the engine, which resizes block-wise only bilinearly (1). 1.
     int Set(ITzPicture* picture, QPainter* painter, const PTzRECT* source, const PTzRECT* dest,
             uint32_t resampleType);
-    // Fails, holding nothing, without a picture or painter, for an empty rectangle, or
-    // when the block bitmap or the engine's resize setting cannot be made.
+    // Fails, holding nothing, without a picture or painter, for an empty rectangle or
+    // another resample type, or when the block bitmap or the engine's resize setting
+    // cannot be made.
     int Start() override;
     // One block: resized, drawn, and the percentage of the destination's area done.
     int Step(uint32_t* percent) override;
     int Cancel() override;
     // 1 when every block was drawn; 0 when the engine failed one (the scratch pool ran short).
     int End() override;
+    // Why Start or a step failed: PTzERR_BAD_ARGUMENT for what Start refuses, the
+    // picture's code for pixels it could not give, else PTzERR_OUT_OF_MEMORY; 0 without
+    // a failure.
+    int GetError() const { return m_error; }
 
 private:
     // The engine's input: the source rectangle's part, offset into the picture.
@@ -55,5 +61,5 @@ private:
     void* m_setting = nullptr;
     uint64_t m_total = 0;  // destination pixels
     uint64_t m_done = 0;
-    bool m_failed = false;
+    int m_error = 0;
 };

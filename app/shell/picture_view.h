@@ -26,6 +26,7 @@
 
 #include "app/shell/idle_manager.h"
 #include "app/shell/layers_below_cache.h"
+#include "app/shell/print_page_outcome.h"
 #include "app/shell/selection_outline.h"
 #include "app/shell/tablet_binding.h"
 #include "base/broadcaster.h"
@@ -191,7 +192,8 @@ public:
     // Printing (picture_view_print.cpp). Print puts the picture on one page of the
     // application's printer, centred, at its own size when that fits the printable area
     // and shrunk uniformly into it otherwise; nothing happens without a picture or a
-    // printer. Print Preview opens the Print dialog.
+    // printer; a failure to print is told to the user. Print Preview opens the Print
+    // dialog.
     void OnFilePrint();
     void OnFilePrintPreview();
     // The whole picture as the source and where it goes in the printable area: 1, or 0
@@ -200,8 +202,9 @@ public:
     static int ComputePrintPlacement(const quorvel::IPrintMetrics& dc, ITzPicture* picture, PTzRECT* source,
                                      PTzRECT* dest);
     // Prints the source part of the picture into the destination on the painter, under
-    // the progress rules: nonzero when printed.
-    int RunPrintOperation(QPainter* painter, ITzPicture* picture, const PTzRECT& source, const PTzRECT& dest);
+    // the progress rules: drawn, cancelled, or failed with its code.
+    quorvel::PageOutcome RunPrintOperation(QPainter* painter, ITzPicture* picture, const PTzRECT& source,
+                                           const PTzRECT& dest);
 
 protected:
     // 1006 (size changed) repaints everything at the new scroll sizes.

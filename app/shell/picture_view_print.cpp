@@ -9,6 +9,7 @@
 #include "app/shell/picture_view.h"
 #include "app/shell/print_arithmetic.h"
 #include "app/shell/print_dialog.h"
+#include "app/shell/print_document.h"
 #include "app/shell/printer_dc.h"
 #include "app/shell/shell_dialogs.h"
 
@@ -78,8 +79,8 @@ int CTamsleyView::ComputePrintPlacement(const quorvel::IPrintMetrics& dc, ITzPic
     return 1;
 }
 
-int CTamsleyView::RunPrintOperation(QPainter* painter, ITzPicture* picture, const PTzRECT& source,
-                                    const PTzRECT& dest)
+quorvel::PageOutcome CTamsleyView::RunPrintOperation(QPainter* painter, ITzPicture* picture, const PTzRECT& source,
+                                                     const PTzRECT& dest)
 {
     return COpPrint::RunBilinear(this, picture, painter, source, dest);
 }
@@ -93,14 +94,13 @@ void CTamsleyView::OnFilePrint()
     std::unique_ptr<quorvel::CPrinterDC> dc = printer->CreatePrinterDC();
     if (!dc)
         return;
-    QPainter painter;
-    if (!dc->BeginDocument(painter, this, m_document->GetPrintName()))
-        return;
-    PTzRECT source;
-    PTzRECT dest;
-    if (ComputePrintPlacement(*dc, picture, &source, &dest))
-        RunPrintOperation(&painter, picture, source, dest);
-    painter.end();
+    quorvel::PrintDocument(*dc, this, m_document->GetPrintName(), [&](QPainter& painter) {
+        PTzRECT source;
+        PTzRECT dest;
+        if (!ComputePrintPlacement(*dc, picture, &source, &dest))
+            return quorvel::PageOutcome{};
+        return RunPrintOperation(&painter, picture, source, dest);
+    });
 }
 
 void CTamsleyView::OnFilePrintPreview()

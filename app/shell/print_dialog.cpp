@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/shell/document.h"
+#include "app/shell/print_document.h"
 #include "app/shell/print_preview.h"
 #include "app/shell/shell_links.h"
 
@@ -99,11 +100,8 @@ void R_PrintPreDlg::OnPrint()
 {
     if (!m_document || !m_printerDC)
         return;
-    QPainter painter;
-    if (!m_printerDC->BeginDocument(painter, this, m_document->GetPrintName()))
-        return;
-    m_preview->PrintOnPage(&painter);
-    painter.end();
+    quorvel::PrintDocument(*m_printerDC, this, m_document->GetPrintName(),
+                           [this](QPainter& painter) { return m_preview->PrintOnPage(&painter); });
 }
 
 void R_PrintPreDlg::OnPageSetup()

@@ -1,7 +1,8 @@
 // R_PrintPreDlg: the Print dialog. It shows the page preview of the active picture on the
 // application's printer with the Print, Cancel and Page Setup buttons and the Center and
 // Fit Into Paper check boxes; Print prints the page and leaves the dialog open. The
-// dialog owns its printer DC from start to end; Page Setup replaces it. It keeps at
+// dialog owns its printer DC from start to end; Page Setup replaces it. A print that
+// fails, other than by the user's cancel, is told over the dialog. It keeps at
 // least 400 x 300 pixels: the preview takes every change of size, the buttons keep to
 // the right and the check boxes to the bottom.
 #pragma once

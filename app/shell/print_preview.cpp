@@ -109,10 +109,11 @@ void RPrintPreview::OnPrinterChanged()
     CentrePicture();
 }
 
-int RPrintPreview::PrintPart(ITzPicture* picture, QPainter* painter, const PTzRECT& source, const PTzRECT& dest)
+quorvel::PageOutcome RPrintPreview::PrintPart(ITzPicture* picture, QPainter* painter, const PTzRECT& source,
+                                              const PTzRECT& dest)
 {
     if (!picture || !painter)
-        return 0;
+        return {};
     return COpPrint::RunBilinear(m_dialog, picture, painter, source, dest);
 }
 

@@ -37,7 +37,8 @@ public:
     // centred.
     void ResetPictureDPI() override;
     void OnPrinterChanged() override;
-    int PrintPart(ITzPicture* picture, QPainter* painter, const PTzRECT& source, const PTzRECT& dest) override;
+    quorvel::PageOutcome PrintPart(ITzPicture* picture, QPainter* painter, const PTzRECT& source,
+                                   const PTzRECT& dest) override;
 
     // The check boxes: setting a flag centres (or fits) the picture at once. While
     // centred the picture cannot be moved and edges resize about its middle; while

@@ -149,9 +149,9 @@ _tagPTzSIZE RPrintViewLogic::GetPrintableSize() const
     return {m_dc->GetDeviceCaps(PrintCap::HorzRes), m_dc->GetDeviceCaps(PrintCap::VertRes)};
 }
 
-int RPrintViewLogic::PrintPart(ITzPicture*, QPainter*, const PTzRECT&, const PTzRECT&)
+quorvel::PageOutcome RPrintViewLogic::PrintPart(ITzPicture*, QPainter*, const PTzRECT&, const PTzRECT&)
 {
-    return 0;
+    return {};
 }
 
 PTzRECT RPrintViewLogic::GetPictureRect() const
@@ -214,10 +214,10 @@ void RPrintViewLogic::KeepInsidePrintable()
     SetPosition(m_left + dx, m_top + dy);
 }
 
-int RPrintViewLogic::PrintOnPage(QPainter* painter)
+quorvel::PageOutcome RPrintViewLogic::PrintOnPage(QPainter* painter)
 {
     if (!painter || !HasLayout())
-        return 0;
+        return {};
     const _tagPTzSIZE area = GetPrintableSize();
     const _tagPTzSIZE pixels = PictureSize(m_picture);
     const PrintWide width = PrintedWidth();
@@ -227,7 +227,7 @@ int RPrintViewLogic::PrintOnPage(QPainter* painter)
     const Span clipX = {std::max<PrintWide>(x.start, 0), std::min<PrintWide>(x.end, area.cx)};
     const Span clipY = {std::max<PrintWide>(y.start, 0), std::min<PrintWide>(y.end, area.cy)};
     if (clipX.start >= clipX.end || clipY.start >= clipY.end)
-        return 0;
+        return {};
     // A picture edge on the page maps back to the nearest pixel edge; a part narrower
     // than half a pixel keeps the pixel it lies on.
     const auto back = [](PrintWide edge, Span span, PrintWide count) {

@@ -14,6 +14,7 @@
 
 #include "app/shell/print_arithmetic.h"
 #include "app/shell/print_metrics.h"
+#include "app/shell/print_page_outcome.h"
 #include "base/geometry.h"
 
 class ITzPicture;
@@ -49,8 +50,9 @@ public:
     // HORZRES / VERTRES.
     virtual _tagPTzSIZE GetPrintableSize() const;
     // Prints the source part of the picture into the destination (page coordinates) on
-    // the painter, bilinearly: nonzero when printed. The model alone prints nothing (0).
-    virtual int PrintPart(ITzPicture* picture, QPainter* painter, const PTzRECT& source, const PTzRECT& dest);
+    // the painter, bilinearly: how it went. The model alone draws nothing.
+    virtual quorvel::PageOutcome PrintPart(ITzPicture* picture, QPainter* painter, const PTzRECT& source,
+                                           const PTzRECT& dest);
 
     ITzPicture* GetPicture() const { return m_picture; }
     const quorvel::IPrintMetrics* GetPrinterDC() const { return m_dc; }
@@ -78,9 +80,9 @@ public:
     // the smaller of the two distances; otherwise it stays.
     void KeepInsidePrintable();
     // The Print button: the part of the picture on the printable area goes to PrintPart
-    // with the source part mapped back proportionally. The answer of PrintPart, or 0
-    // when nothing of the picture lies on the printable area.
-    int PrintOnPage(QPainter* painter);
+    // with the source part mapped back proportionally. The answer of PrintPart; nothing
+    // drawn and nothing failed when no part of the picture lies on the printable area.
+    quorvel::PageOutcome PrintOnPage(QPainter* painter);
 
 protected:
     // The picture's printed width and height, unpinned; 0 without a picture or printer.

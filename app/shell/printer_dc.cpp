@@ -5,11 +5,16 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
+#include <cerrno>
 #include <cmath>
 
+#include "app/shell/error_text.h"
 #include "app/shell/page_layout_printer.h"
+#include "app/shell/path_text.h"
 #include "app/shell/shell_dialogs.h"
 #include "app/shell/shell_strings.h"
+#include "base/error_codes.h"
+#include "base/file.h"
 
 namespace quorvel {
 
@@ -36,6 +41,28 @@ QString PdfNameFor(const QString& docName)
     const QFileInfo info(docName);
     const QString base = (info.suffix().isEmpty() ? info.fileName() : info.completeBaseName()) + QStringLiteral(".pdf");
     return docName.contains(QLatin1Char('/')) ? info.dir().filePath(base) : base;
+}
+
+// Why no file can be written at the path: the system's error number from trying to
+// make it, or to open the file already there for writing; 0 when it can be written (a
+// file made by the try is removed again).
+int FileWriteRefusal(const QString& path)
+{
+    _tagPTzFILE record;
+    if (!PathRecordFromText(path, &record))
+        return PTzGetLastError();
+    if (PTzFILEHANDLE made = PTzFileCreate(&record, 3)) {
+        PTzFileClose(made);
+        PTzFileDelete(&record);
+        return 0;
+    }
+    if (PTzGetLastError() != EEXIST)
+        return PTzGetLastError();
+    PTzFILEHANDLE existing = PTzFileOpen(&record, 3);
+    if (!existing)
+        return PTzGetLastError() == EWOULDBLOCK ? 0 : PTzGetLastError();  // held open, not refused
+    PTzFileClose(existing);
+    return 0;
 }
 
 }  // namespace
@@ -88,12 +115,31 @@ void CPrinterDC::SetDocName(const QString& name)
     m_printer->setDocName(name);
 }
 
-bool CPrinterDC::BeginDocument(QPainter& painter, QWidget* parent, const QString& docName)
+CPrinterDC::Start CPrinterDC::BeginDocument(QPainter& painter, QWidget* parent, const QString& docName)
 {
     SetDocName(docName);
     if (m_source && !m_source->ChooseOutput(parent, docName))
-        return false;
-    return painter.begin(m_printer);
+        return Start::Cancelled;
+    return painter.begin(m_printer) ? Start::Started : Start::Refused;
+}
+
+bool CPrinterDC::EndDocument(QPainter& painter)
+{
+    return painter.end() && m_printer->printerState() != QPrinter::Error;
+}
+
+QString CPrinterDC::Destination() const
+{
+    const QString file = m_printer->outputFileName();
+    return file.isEmpty() ? m_printer->printerName() : DisplayText(file);
+}
+
+QString CPrinterDC::RefusalReason() const
+{
+    const QString file = m_printer->outputFileName();
+    if (const int code = file.isEmpty() ? 0 : FileWriteRefusal(file))
+        return ErrorReason(code);
+    return LoadShellString(IDS_PRINTER_REFUSED);
 }
 
 }  // namespace quorvel

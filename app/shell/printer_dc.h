@@ -63,10 +63,20 @@ public:
     QPrinter* GetPrinter() const { return m_printer; }
     // The name the print queue shows for the document (DOCINFO's name).
     void SetDocName(const QString& name);
+    // How starting a document went.
+    enum class Start { Started, Cancelled, Refused };
     // Starts the one document of a print: names it, lets the source choose where a file
-    // printer writes, and opens the painter on the printer. False, with nothing printed,
-    // when the user cancelled or the printer cannot start.
-    bool BeginDocument(QPainter& painter, QWidget* parent, const QString& docName);
+    // printer writes, and opens the painter on the printer. Nothing is printed when the
+    // user cancelled or the printer refused to start.
+    Start BeginDocument(QPainter& painter, QWidget* parent, const QString& docName);
+    // Ends the document begun on the painter: false when the printer did not take it.
+    bool EndDocument(QPainter& painter);
+    // Where the printer's documents go, as a person reads it: the file it writes, or
+    // the print queue's name.
+    QString Destination() const;
+    // Why the printer refused a document: for a file, the system's reason it cannot be
+    // written, found by trying to make it; otherwise that the printer did not accept it.
+    QString RefusalReason() const;
 
 private:
     QPrinter* m_printer;

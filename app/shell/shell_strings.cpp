@@ -47,6 +47,10 @@ QString LoadShellString(int id)
         return QStringLiteral("Text layers cannot be rotated or resized, so the picture was left as it was.\n"
                               "Convert each text layer to an image layer (Layer > Convert to Image), then try "
                               "again.");
+    case IDS_COULD_NOT_PRINT:
+        return QStringLiteral("Could not print to %1: %2");
+    case IDS_PRINTER_REFUSED:
+        return QStringLiteral("the printer did not accept the document");
     case IDS_LAYER:
         return QStringLiteral("Layer");
     case IDS_SHOW_LAYER:

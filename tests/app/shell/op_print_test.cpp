@@ -10,6 +10,7 @@
 
 #include "app/shell/bitmap_draw.h"
 #include "app/shell/op_print.h"
+#include "base/error_codes.h"
 #include "engine/picture/engine_functions.h"
 #include "engine/picture/picture.h"
 #include "engine/pixels/resample.h"
@@ -122,7 +123,7 @@ TEST(OpPrint, PrintsExactColoursAtOneToOneAndLeavesTheMaskOverlayOut)
         QImage target = Paper(20, 20);
         QPainter painter(&target);
         const PTzRECT dest = {5, 6, 5 + int32_t(PTzRectWidth(c.source)), 6 + int32_t(PTzRectHeight(c.source))};
-        EXPECT_EQ(COpPrint::RunBilinear(nullptr, picture.get(), &painter, c.source, dest), 1);
+        EXPECT_TRUE(COpPrint::RunBilinear(nullptr, picture.get(), &painter, c.source, dest).drawn);
         painter.end();
         EXPECT_EQ(target.pixel(5, 6), c.topLeft) << c.source.left << "," << c.source.top;
         EXPECT_EQ(target.pixel(dest.right - 1, dest.bottom - 1), c.bottomRight) << c.source.left << "," << c.source.top;
@@ -177,6 +178,7 @@ TEST(OpPrint, StartFailsWithoutItsInputsAndForOtherResampleTypes)
         COpPrint print;
         print.Set(c.picture, c.painter, c.source, c.dest, c.type);
         EXPECT_EQ(print.Run(), 0);
+        EXPECT_EQ(print.GetError(), PTzERR_BAD_ARGUMENT);
     }
     painter.end();
     EXPECT_EQ(target.pixel(0, 0), kPaper);

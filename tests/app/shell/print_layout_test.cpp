@@ -82,12 +82,12 @@ TEST(PrintPlacement, AtItsSizeWhenItFitsElseShrunkByTheFillingAxisAndCentred)
 // The model alone, recording what it would print.
 class RecordingLogic : public RPrintViewLogic {
 public:
-    int PrintPart(ITzPicture*, QPainter*, const PTzRECT& source, const PTzRECT& dest) override
+    quorvel::PageOutcome PrintPart(ITzPicture*, QPainter*, const PTzRECT& source, const PTzRECT& dest) override
     {
         ++prints;
         printedSource = source;
         printedDest = dest;
-        return 1;
+        return {true, false, 0};
     }
     int prints = 0;
     PTzRECT printedSource = {};
@@ -203,7 +203,7 @@ TEST(PrintViewLogic, PrintOnPagePrintsThePartOnThePrintableArea)
         logic.SetPrinterDC(&kLetter);
         logic.SetPicture(&sized.picture);
         logic.SetPictureRect(c.placed);
-        EXPECT_EQ(logic.PrintOnPage(&painter), c.prints);
+        EXPECT_EQ(logic.PrintOnPage(&painter).drawn, c.prints == 1);
         EXPECT_EQ(logic.prints, c.prints);
         if (c.prints) {
             EXPECT_EQ(logic.printedSource, c.source) << c.placed;
@@ -211,7 +211,7 @@ TEST(PrintViewLogic, PrintOnPagePrintsThePartOnThePrintableArea)
         }
     }
     RecordingLogic unset;
-    EXPECT_EQ(unset.PrintOnPage(&painter), 0);
+    EXPECT_FALSE(unset.PrintOnPage(&painter).drawn);
 }
 
 TEST(PrintViewLogic, HostileSizesAndResolutionsStayInRange)

@@ -282,19 +282,28 @@ TEST(PrintDialog, PrintWritesThePageAndStaysOpen)
     EXPECT_EQ(dialog.GetPrinterDC()->GetPrinter()->docName(), files.Path("picture.bmp"));
 }
 
-TEST(PrintDialog, AFailingStartOrNoPrinterPrintsNothing)
+TEST(PrintDialog, AFailingStartIsToldAndPrintsNothingAndWithoutAPrinterPrintDoesNothing)
 {
     PrintFolder files;
+    ScopedDialogs dialogs;
     CTamsleyDoc document;
     document.SetPictureHandle(MakeArgbPicture(16, 16, [](int, int) { return 0xFF00FF00u; }));
-    // A PDF file that cannot be made: begin() fails and nothing stays open.
+    // A PDF file that cannot be made: begin() fails, nothing stays open, and the user is
+    // told over the dialog, which stays open.
     const std::unique_ptr<CApplicationPrinter> unwritable =
         PdfApplicationPrinter(files.Path("missing-folder/page.pdf"));
     R_PrintPreDlg failing(unwritable.get());
     failing.SetDocument(&document);
-    failing.OnPrint();
+    failing.show();
+    failing.findChild<QPushButton*>("1")->click();
     EXPECT_FALSE(QFile::exists(files.Path("missing-folder/page.pdf")));
     EXPECT_NE(failing.GetPrinterDC()->GetPrinter()->printerState(), QPrinter::Active);
+    EXPECT_EQ(dialogs->messages, (std::vector<QString>{QStringLiteral("Could not print to ") +
+                                                       files.Path("missing-folder/page.pdf") +
+                                                       QStringLiteral(": No such file or directory")}));
+    EXPECT_TRUE(failing.isVisible());
+    failing.hide();
+    dialogs->messages.clear();
     // No printer: no DC, a grey preview, and Print does nothing.
     CApplicationPrinter none(std::make_unique<NoPrinterSource>());
     R_PrintPreDlg without(&none);
@@ -306,6 +315,7 @@ TEST(PrintDialog, AFailingStartOrNoPrinterPrintsNothing)
     const QImage grabbed = preview->grab().toImage();
     EXPECT_EQ(grabbed.pixel(50, 50), qRgb(0x80, 0x80, 0x80));
     EXPECT_TRUE(QDir(QString::fromStdString(files.folder.path())).isEmpty());
+    EXPECT_TRUE(dialogs->messages.empty());
 }
 
 TEST(PrintDialog, PageSetupRenewsTheLayoutOnlyWhenAccepted)
@@ -378,7 +388,7 @@ TEST(PrintCommands, PrintAndPreviewGoToTheActiveViewsPictureOnTheApplicationsPri
     EXPECT_EQ(dialogs->printerSetups, 1);
 }
 
-TEST(PrintCommands, WithoutAPrinterOrWhenThePrintCannotStartNothingIsPrinted)
+TEST(PrintCommands, WithoutAPrinterNothingIsPrintedAndAPrintThatCannotStartIsTold)
 {
     for (const bool unwritable : {false, true}) {
         PrintFolder files;
@@ -394,10 +404,14 @@ TEST(PrintCommands, WithoutAPrinterOrWhenThePrintCannotStartNothingIsPrinted)
         OpenPicture(frame, MakeArgbPicture(40, 30, [](int, int) { return 0xFF336699u; }), files.Path("picture.bmp"));
         frame->Action(quorvel::ID_FILE_PRINT)->trigger();
         frame->Action(quorvel::ID_FILE_PRINT_DIRECT)->trigger();
-        EXPECT_TRUE(dialogs->messages.empty());
         EXPECT_TRUE(QDir(QString::fromStdString(files.folder.path())).isEmpty()) << unwritable;
-        if (unwritable)
+        if (unwritable) {
+            const QString told = QStringLiteral("Could not print to ") + path +
+                                 QStringLiteral(": No such file or directory");
+            EXPECT_EQ(dialogs->messages, (std::vector<QString>{told, told}));
             continue;
+        }
+        EXPECT_TRUE(dialogs->messages.empty());
         // Print Setup tells the user there is no printer to set up.
         frame->Action(quorvel::ID_FILE_PRINT_SETUP)->trigger();
         EXPECT_EQ(dialogs->printerSetups, 0);

@@ -1,9 +1,10 @@
 // Printing on a machine without a print queue: the application's printer is then the PDF
 // file printer, which asks for its file at each print; the page printed into that file
 // is rendered back (pdftoppm) and must show the picture, on the paper, orientation and
-// margins chosen in the printer set-up. Qt's own set-up dialog lists the PDF printer, its
-// choice reaches the Print dialog's paper, and it asks nothing about the PDF file; a
-// queue that refuses a whole layout still gets its paper.
+// margins chosen in the printer set-up, and a file that cannot be made is told. Qt's own
+// set-up dialog lists the PDF printer, its choice reaches the Print dialog's paper, and
+// it asks nothing about the PDF file; a queue that refuses a whole layout still gets its
+// paper.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "app/shell/error_log.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/page_layout_printer.h"
 #include "app/shell/print_dialog.h"
@@ -150,6 +152,38 @@ TEST(PrintToFile, WithoutAQueueThePictureIsPrintedIntoThePdfFileTheUserChooses)
     print.frame->Action(quorvel::ID_FILE_PRINT_PREVIEW)->trigger();
     EXPECT_FALSE(Inked(RenderedPage(print.Path("from-dialog.pdf"))).isEmpty());
     EXPECT_TRUE(print.dialogs->messages.empty());
+}
+
+TEST(PrintToFile, AFileInAFolderThatDoesNotExistIsToldAndLoggedFromPrintAndFromThePrintDialog)
+{
+    TempFolder logFolder;
+    const _tagPTzFILE logPath = logFolder.Record("Error.dat");
+    QString told;
+    {
+        // Made before the program's own: the process's log, complete once it is closed.
+        Quorvel_ERROR log(&logPath);
+        PrintTest print;
+        const QString file = print.Path("nodir/x.pdf");
+        told = QStringLiteral("Could not print to ") + file + QStringLiteral(": No such file or directory");
+        print.ChooseFile(file);
+        print.frame->Action(quorvel::ID_FILE_PRINT)->trigger();
+        EXPECT_EQ(print.dialogs->messages, std::vector<QString>{told});
+        // The Print dialog's Print button: told over the dialog, which stays open.
+        bool openAfterPrint = false;
+        AnswerModals(print.dialogs, [&openAfterPrint](QDialog& dialog) {
+            dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
+            openAfterPrint = dialog.isVisible();
+            return int(QDialog::Rejected);
+        });
+        print.frame->Action(quorvel::ID_FILE_PRINT_PREVIEW)->trigger();
+        EXPECT_EQ(print.dialogs->messages, (std::vector<QString>{told, told}));
+        EXPECT_TRUE(openAfterPrint);
+        EXPECT_EQ(EntriesIn(print.folder.path()), QStringList());
+    }
+    const QStringList lines = ErrorLogLines(logFolder.Read("Error.dat"));
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[1], told);
+    EXPECT_EQ(lines[3], told);
 }
 
 TEST(PrintToFile, ThePaperOrientationAndMarginsChosenReachThePreviewAndThePrintedPage)
@@ -296,87 +330,6 @@ TEST(PrintToFile, PrintSetupAsksNothingAboutTheFileEachPrintChooses)
         << "the document's name, then the last print's file";
     EXPECT_EQ(folder.Read("earlier.pdf"), "%PDF-earlier");
 }
-
-// A print queue's engine as far as page layouts go: every paper has margins of at least
-// 18 points, a whole layout with smaller ones is refused, and paper, orientation and
-// margins set one by one are taken (the paper with the queue's margins).
-class QueueEngine : public QPrintEngine {
-public:
-    static constexpr qreal kLeast = 18;
-
-    void setProperty(PrintEnginePropertyKey key, const QVariant& value) override
-    {
-        switch (key) {
-        case PPK_QPageLayout:
-            if (Printable(value.value<QPageLayout>()))
-                layout = value.value<QPageLayout>();
-            break;
-        case PPK_QPageSize:
-            layout.setPageSize(value.value<QPageSize>(), Least());
-            layout.setMargins(Least());
-            break;
-        case PPK_Orientation:
-            layout.setOrientation(QPageLayout::Orientation(value.toInt()));
-            break;
-        case PPK_QPageMargins: {
-            const auto [margins, units] = value.value<QPair<QMarginsF, QPageLayout::Unit>>();
-            QPageLayout wanted = layout;
-            wanted.setUnits(units);
-            if (wanted.setMargins(margins) && Printable(wanted))
-                layout = wanted;
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    QVariant property(PrintEnginePropertyKey key) const override
-    {
-        switch (key) {
-        case PPK_QPageLayout:
-            return QVariant::fromValue(layout);
-        case PPK_QPageSize:
-            return QVariant::fromValue(layout.pageSize());
-        case PPK_Orientation:
-            return int(layout.orientation());
-        case PPK_QPageMargins:
-            return QVariant::fromValue(qMakePair(layout.margins(), layout.units()));
-        case PPK_Resolution:
-            return 72;
-        default:
-            return {};
-        }
-    }
-    bool newPage() override { return true; }
-    bool abort() override { return true; }
-    int metric(QPaintDevice::PaintDeviceMetric) const override { return 72; }
-    QPrinter::PrinterState printerState() const override { return QPrinter::Idle; }
-
-    QPageLayout layout{QPageSize(QPageSize::A4), QPageLayout::Portrait, Least(), QPageLayout::Point, Least()};
-
-private:
-    static QMarginsF Least() { return {kLeast, kLeast, kLeast, kLeast}; }
-    static bool Printable(const QPageLayout& wanted)
-    {
-        const QMarginsF m = wanted.margins(QPageLayout::Point);
-        return m.left() >= kLeast && m.top() >= kLeast && m.right() >= kLeast && m.bottom() >= kLeast;
-    }
-};
-
-class IdlePaintEngine : public QPaintEngine {
-public:
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    Type type() const override { return User; }
-};
-
-struct QueuePrinter : CPageLayoutPrinter {
-    QueuePrinter() { setEngines(&engine, &paint); }
-    QueueEngine engine;
-    IdlePaintEngine paint;
-};
 
 TEST(PageLayoutPrinter, AQueueThatRefusesTheWholeLayoutStillGetsItsPaperOrientationAndMargins)
 {
