@@ -81,6 +81,10 @@ public:
     // Opens a file as a document, or brings the window that has it open to the front:
     // the document, or null when it could not be opened (the user was told why).
     CTamsleyDoc* OpenDocumentFile(const QString& path);
+    // A document was saved to its file, however the save was asked for (Save, Save As,
+    // a close or exit prompt): its window shows the file's name and the file goes first
+    // in the recent files.
+    void OnDocumentSaved(CTamsleyDoc& document);
 
     // Commands.
     void OnFileNew();
@@ -107,7 +111,6 @@ private:
     void ConnectIdlePump();
     void OpenCommandLine(const std::vector<QByteArray>& arguments);
     void ChooseColour(bool front);
-    void SaveActive(bool saveAs);
 
     CShellParts m_parts;
     std::unique_ptr<quorvel::IToolManager> m_toolManager;

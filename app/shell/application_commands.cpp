@@ -31,26 +31,25 @@ void CTamsleyApp::OnFileOpen()
         OpenDocumentFile(file);
 }
 
-void CTamsleyApp::SaveActive(bool saveAs)
-{
-    CChildFrame* child = m_mainFrame ? m_mainFrame->GetActiveChild() : nullptr;
-    if (!child)
-        return;
-    CTamsleyDoc* document = child->GetDocument();
-    if (saveAs ? document->DoFileSaveAs() : document->DoFileSave()) {
-        child->UpdateTitle();
-        m_recentFiles.Add(document->GetPathName());
-    }
-}
-
 void CTamsleyApp::OnFileSave()
 {
-    SaveActive(false);
+    if (CChildFrame* child = m_mainFrame ? m_mainFrame->GetActiveChild() : nullptr)
+        child->GetDocument()->DoFileSave();
 }
 
 void CTamsleyApp::OnFileSaveAs()
 {
-    SaveActive(true);
+    if (CChildFrame* child = m_mainFrame ? m_mainFrame->GetActiveChild() : nullptr)
+        child->GetDocument()->DoFileSaveAs();
+}
+
+void CTamsleyApp::OnDocumentSaved(CTamsleyDoc& document)
+{
+    for (CChildFrame* child : m_mainFrame ? m_mainFrame->GetChildFrames() : QList<CChildFrame*>()) {
+        if (child->GetDocument() == &document)
+            child->UpdateTitle();
+    }
+    m_recentFiles.Add(document.GetPathName());
 }
 
 void CTamsleyApp::OnFilePrintSetup()

@@ -49,8 +49,8 @@ public:
     bool DoFileSave();
     bool DoFileSaveAs();
     // Saves to path (empty: ask for one). With replace, the document then takes the new
-    // path. True when the picture was saved; the document keeps its path and modified
-    // state otherwise.
+    // path and the application is told (its window's title, the recent files). True when
+    // the picture was saved; the document keeps its path and modified state otherwise.
     virtual bool DoSave(const QString& path, bool replace);
     // Saves through a temporary file moved over the target; a failure (other than a
     // cancel) is shown to the user. True when the target now holds the picture.

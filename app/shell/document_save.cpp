@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/shell/application.h"
 #include "app/shell/document.h"
 #include "app/shell/error_text.h"
 #include "app/shell/file_filters.h"
@@ -176,8 +177,12 @@ bool CTamsleyDoc::DoSave(const QString& path, bool replace)
     }
     if (!ConfirmLayersMerged(target, plugIn, saveAs) || !SaveToPath(target, plugIn, saveAs))
         return false;
-    if (replace)
+    if (replace) {
         SetPathName(target);
+        // Every save of the document's file passes here, whichever way it was asked for.
+        if (CTamsleyApp* app = CTamsleyApp::Get())
+            app->OnDocumentSaved(*this);
+    }
     return true;
 }
 

@@ -1,7 +1,8 @@
 // Saving never loses the user's work: a save that fails at any write, at the sync or at
 // the rename, or that the user cancels, leaves the target byte for byte as it was, no
 // temporary file, and the document modified with its undo history; the message gives
-// the system's own error number and its words.
+// the system's own error number and its words. A save that succeeds, however it was
+// asked for, shows the file in the window's title and the recent files.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -11,17 +12,21 @@
 #include <QRandomGenerator>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <fstream>
+#include <tuple>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "app/shell/child_frame.h"
 #include "app/shell/document.h"
 #include "app/shell/file_filters.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/operation.h"
+#include "app/shell/recent_files.h"
 #include "app/shell/shell_strings.h"
 #include "base/file_copy_test_hooks.h"
 #include "base/memory.h"
@@ -99,11 +104,14 @@ protected:
         EXPECT_EQ(fill.FillData(document->GetPicture(), &grey, 128), 1);
         EXPECT_EQ(document->IsModified(), 1);
     }
-    // Saves as the type whose patterns hold the extension.
-    bool SaveAs(CTamsleyDoc* document, const std::string& name, const char* extension)
+    // The Save dialog chooses the files in turn (the last one again at any later time),
+    // as the type whose patterns hold the extension.
+    void ChooseFiles(std::deque<std::string> names, const char* extension)
     {
-        dialogs->save = [this, name, extension](QString* path, int* index) {
-            *path = QString::fromStdString(temp.Item(name));
+        dialogs->save = [this, names, extension](QString* path, int* index) mutable {
+            *path = QString::fromStdString(temp.Item(names.front()));
+            if (names.size() > 1)
+                names.pop_front();
             const std::vector<quorvel::FilterPair> pairs = quorvel::SplitFilterString(dialogs->saveFilter);
             for (size_t i = 0; i < pairs.size(); ++i) {
                 if (pairs[i].patterns.contains(QLatin1String(extension)))
@@ -111,6 +119,11 @@ protected:
             }
             return true;
         };
+    }
+    // Saves as the type whose patterns hold the extension.
+    bool SaveAs(CTamsleyDoc* document, const std::string& name, const char* extension)
+    {
+        ChooseFiles({name}, extension);
         return document->DoFileSaveAs();
     }
     // The document failed to save and nothing changed.
@@ -295,6 +308,70 @@ TEST_F(DocumentSave, LayersGoIntoAFormatWithoutThemOnlyAfterAYesAskedAtEachSaveA
         test.app->GetMainFrame()->GetActiveChild()->close();
         QCoreApplication::processEvents();
     }
+}
+
+TEST_F(DocumentSave, EverySaveShowsTheFileInItsWindowsTitleAndTheRecentFilesHoweverItWasAskedFor)
+{
+    CMainFrame* frame = test.app->GetMainFrame();
+    const auto frameOf = [frame](CTamsleyDoc* document) -> CChildFrame* {
+        for (CChildFrame* child : frame->GetChildFrames()) {
+            if (child->GetDocument() == document)
+                return child;
+        }
+        return nullptr;
+    };
+    const auto path = [this](const char* name) { return QString::fromStdString(temp.Item(name)); };
+    const QStringList& recent = test.app->GetRecentFiles().Files();
+    std::vector<CTamsleyDoc*> documents;
+    for (const char* name : {"first", "second", "third"}) {
+        dialogs->newImage = [name](int32_t* width, int32_t* height, QString* typed) {
+            *width = 64;
+            *height = 48;
+            *typed = QString::fromUtf8(name);
+            return true;
+        };
+        test.app->OnFileNew();
+        documents.push_back(frame->GetActiveChild()->GetDocument());
+        Edit(documents.back());
+    }
+    const auto [first, second, third] = std::tie(documents[0], documents[1], documents[2]);
+
+    // The Save As command, on the active window.
+    ChooseFiles({"command.dwk"}, "DWK");
+    test.app->OnFileSaveAs();
+    EXPECT_EQ(frameOf(third)->windowTitle(), QStringLiteral("100%command.dwk"));
+    EXPECT_EQ(recent.value(0), path("command.dwk"));
+    Edit(third);
+
+    // Exit: Yes for the first, saved as exit1.dwk; Cancel at the second's prompt.
+    ChooseFiles({"exit1.dwk"}, "DWK");
+    dialogs->answers = {quorvel::MessageAnswer::Yes, quorvel::MessageAnswer::Cancel};
+    frame->close();
+    EXPECT_EQ(*test.exits, 0);
+    EXPECT_TRUE(QFile::exists(path("exit1.dwk")));
+    EXPECT_EQ(frameOf(first)->windowTitle(), QStringLiteral("100%exit1.dwk"));
+    EXPECT_EQ(recent.value(0), path("exit1.dwk"));
+
+    // The window's own prompt: Yes saves the third to its file, asking no name.
+    dialogs->answers = {quorvel::MessageAnswer::Yes};
+    const int named = dialogs->saveDialogs;
+    frameOf(third)->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frameOf(third), nullptr);
+    EXPECT_EQ(dialogs->saveDialogs, named);
+    EXPECT_EQ(recent.value(0), path("command.dwk"));
+
+    // An exit that completes: Yes for the second, saved as exit2.dwk. The stored list
+    // holds every file saved.
+    ChooseFiles({"exit2.dwk"}, "DWK");
+    dialogs->answers = {quorvel::MessageAnswer::Yes};
+    frame->close();
+    EXPECT_EQ(*test.exits, 1);
+    EXPECT_TRUE(QFile::exists(path("exit2.dwk")));
+    EXPECT_EQ(frameOf(second)->windowTitle(), QStringLiteral("100%exit2.dwk"));
+    CRecentFileList stored;
+    stored.Load();
+    EXPECT_EQ(stored.Files().mid(0, 3), (QStringList{path("exit2.dwk"), path("command.dwk"), path("exit1.dwk")}));
 }
 
 // A full disk and a read-only file system, on a small file system of the test's own: the
