@@ -9,6 +9,7 @@
 #include "app/ui/tool_key_state.h"
 #include "app/ui/tool_option_records.h"
 #include "app/ui/tool_options_brush.h"
+#include "engine/picture/picture.h"
 #include "engine/pixels/layer_image.h"
 #include "engine/tools/tool_clone.h"
 
@@ -35,11 +36,12 @@ CTool_Clone::~CTool_Clone() = default;
 
 int CTool_Clone::OnLButtonDown(uint32_t flags, _tagPTzMOUSEPOINT* point, CTamsleyView* view)
 {
-    ITzLayerBase* active = ActiveLayer(ViewPicture(view));
+    ITzPicture* picture = ViewPicture(view);
+    ITzLayerBase* active = ActiveLayer(picture);
     if (AltIn(flags)) {
         PTzPOINT pressed;
         if (active && ToPicturePixel(view, point, &pressed))
-            SetSource(active->GetPreviewLayer(), pressed);
+            SetSource(picture, active->GetPreviewLayer(), pressed);
         return 1;
     }
     if (!active || !active->IsImageLayer())
@@ -88,17 +90,32 @@ uint32_t CTool_Clone::CursorId() const
     return keys && keys->IsAltDown() ? IDC_TOOL_CLONE_SOURCE : IDC_TOOL_CLONE;
 }
 
-void CTool_Clone::SetSource(ITzLayerImage* layer, PTzPOINT point)
+void CTool_Clone::SetSource(ITzPicture* picture, ITzLayerImage* layer, PTzPOINT point)
 {
+    ForgetSource();
+    SetDestination(nullptr);
+    if (!layer)
+        return;
+    m_source = layer;
+    AddToBroadcaster(m_source);
+    // A layer leaving the picture lives on in the undo history: only the picture tells.
+    m_sourcePicture = picture;
+    AddToBroadcaster(m_sourcePicture);
+    m_source->PPointtoLPoint(&point, &m_sourcePoint);
+}
+
+void CTool_Clone::ForgetSource()
+{
+    // A destination on the source layer shares the source's registration.
+    if (m_destination == m_source)
+        m_destination = nullptr;
     if (m_source)
         RemoveFromBroadcaster(m_source);
-    SetDestination(nullptr);
-    m_source = layer;
+    if (m_sourcePicture)
+        RemoveFromBroadcaster(m_sourcePicture);
+    m_source = nullptr;
+    m_sourcePicture = nullptr;
     m_sourcePoint = {0, 0};
-    if (!m_source)
-        return;
-    AddToBroadcaster(m_source);
-    m_source->PPointtoLPoint(&point, &m_sourcePoint);
 }
 
 void CTool_Clone::SetDestination(ITzLayerBase* layer)
@@ -110,16 +127,19 @@ void CTool_Clone::SetDestination(ITzLayerBase* layer)
         AddToBroadcaster(m_destination);
 }
 
-int CTool_Clone::Listen(uint32_t message, void*, PTzBroadcaster* sender)
+int CTool_Clone::Listen(uint32_t message, void* param, PTzBroadcaster* sender)
 {
+    if (m_sourcePicture && sender == static_cast<PTzBroadcaster*>(m_sourcePicture)) {
+        const auto* removed = static_cast<const _tagITzPICTLAYERREMOVED*>(param);
+        if (message == ITzPICTMSG_DESTROY ||
+            (message == ITzPICTMSG_LAYER_REMOVED && removed && removed->layer == m_source))
+            ForgetSource();
+        return 1;
+    }
     if (message != ITzLAYERMSG_DESTROY)
         return 1;
     if (sender == m_source) {
-        if (m_destination == m_source)
-            m_destination = nullptr;
-        RemoveFromBroadcaster(m_source);
-        m_source = nullptr;
-        m_sourcePoint = {0, 0};
+        ForgetSource();
     } else if (sender == m_destination) {
         RemoveFromBroadcaster(m_destination);
         m_destination = nullptr;

@@ -1,8 +1,9 @@
 // CTool_Clone: the clone stamp's front-end. Alt+click takes the active layer's pixels
 // under the point as the source; a stroke then copies from the source point outwards as
 // far as it lies from the stroke's destination start point. Aligned keeps the first
-// stroke's start point for later strokes on the same layer. A source (or destination)
-// layer that is destroyed is forgotten.
+// stroke's start point for later strokes on the same layer. A source that leaves its
+// picture (deleted, merged away, taken out by undo) or is destroyed is forgotten, and
+// so is a destination layer that is destroyed.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 class ITzLayerBase;
 class ITzLayerImage;
+class ITzPicture;
 
 // The message over the view when a stroke starts without a source.
 constexpr uint32_t IDS_CLONE_NEEDS_SOURCE = 132;
@@ -43,14 +45,18 @@ public:
 protected:
     // Alt shows the source cursor.
     uint32_t CursorId() const override;
-    // The source's or the destination's 1108 (destroyed).
+    // The source's or the destination's 1108 (destroyed); the source picture's 1002 (a
+    // layer removed) for the source and 1007 (destroyed).
     int Listen(uint32_t message, void* param, PTzBroadcaster* sender) override;
 
 private:
-    void SetSource(ITzLayerImage* layer, PTzPOINT point);
+    void SetSource(ITzPicture* picture, ITzLayerImage* layer, PTzPOINT point);
+    // No source, as before the first Alt+click.
+    void ForgetSource();
     void SetDestination(ITzLayerBase* layer);
 
     uint32_t m_aligned = 1;
+    ITzPicture* m_sourcePicture = nullptr;   // listened to while there is a source
     ITzLayerImage* m_source = nullptr;       // listened to
     PTzPOINT m_sourcePoint = {0, 0};         // in the source layer's coordinates
     ITzLayerBase* m_destination = nullptr;   // listened to

@@ -1,7 +1,7 @@
 // The brush front-ends on a real picture in the program's view: a pen stroke along its
 // path as one undo step, the strength and erase modes each engine tool is given, the
-// clone's source (missing, set by Alt+click, destroyed), and the brush index kept valid
-// against the library.
+// clone's source (missing, set by Alt+click, destroyed, its layer gone from the picture),
+// and the brush index kept valid against the library.
 #include <cstdlib>
 
 #include "app/shell/settings_store.h"
@@ -9,6 +9,7 @@
 #include "app/ui/tool_clone.h"
 #include "engine/tools/tool_base.h"
 #include "engine/tools/tool_brush_nfloating_base.h"
+#include "engine/tools/tool_fill.h"
 #include "tests/app/ui/tool_test_support.h"
 
 namespace {
@@ -122,6 +123,65 @@ TEST_F(BrushTools, CloneNeedsASourceFromAltClickAndForgetsADestroyedOne)
     EXPECT_EQ(clone->GetSourceLayer(), nullptr);
     Stroke(Line(150, 170, 100));
     EXPECT_EQ(dialogs->messages.size(), 2u) << "no source again";
+}
+
+TEST_F(BrushTools, CloneForgetsASourceWhoseLayerLeavesThePictureAndTakesItAgainAfterUndo)
+{
+    enum class Gone { Deleted, MergedAway, Undone };
+    // Each on a row of its own; the merge, which paints the picture green, goes last.
+    const struct {
+        const char* what;
+        Gone gone;
+        int row;
+    } cases[] = {{"deleted", Gone::Deleted, 40}, {"undone", Gone::Undone, 80}, {"merged away", Gone::MergedAway, 120}};
+    Select(CLON);
+    auto* clone = ToolOf<CTool_Clone>(tools, CLON);
+    const QString needsSource = QStringLiteral("Please use (Alt+mouse click) to define a source point first.");
+    for (const auto& c : cases) {
+        // A green layer over the picture is the source.
+        ASSERT_TRUE(picture->NewImageLayer(u"green")) << c.what;
+        _tagPTzCOLOR green = {PTzCOLORMODE_RGB, 255, {0, 255, 0}};
+        ITzToolFill fill;
+        ASSERT_EQ(fill.FillData(picture, &green, 255), 1) << c.what;
+        Press(At(20, 50), Qt::AltModifier);
+        Release(At(20, 50), Qt::AltModifier);
+        ASSERT_EQ(clone->GetSourceLayer(), picture->GetLayerbyIndex(1)) << c.what;
+        switch (c.gone) {
+        case Gone::Deleted:
+            view->OnDeleteLayer();
+            break;
+        case Gone::MergedAway:
+            view->OnMergeDown();
+            break;
+        case Gone::Undone:
+            ASSERT_TRUE(picture->DoUndo() && picture->DoUndo()) << c.what;
+            break;
+        }
+        ASSERT_EQ(picture->GetLayerCount(), 1) << c.what;
+        EXPECT_EQ(clone->GetSourceLayer(), nullptr) << c.what;
+        // The next stroke asks for a source and paints nothing.
+        dialogs->messages.clear();
+        const std::vector<uint8_t> before = LayerPixels(picture, 0);
+        Stroke(Line(150, 170, c.row));
+        EXPECT_EQ(dialogs->messages, std::vector<QString>{needsSource}) << c.what;
+        EXPECT_EQ(LayerPixels(picture, 0), before) << c.what;
+        if (c.gone == Gone::MergedAway)
+            continue;
+        // Back by undo (or redo): an Alt+click on it is all it takes.
+        ASSERT_TRUE(c.gone == Gone::Deleted ? picture->DoUndo() : picture->DoRedo() && picture->DoRedo()) << c.what;
+        ASSERT_EQ(picture->GetLayerCount(), 2) << c.what;
+        picture->SetActiveLayerID(1);
+        Press(At(20, 50), Qt::AltModifier);
+        Release(At(20, 50), Qt::AltModifier);
+        picture->SetActiveLayerID(0);
+        ASSERT_EQ(LayerPixel(picture, 0, 160, c.row), 0xFF0000FFu) << c.what;
+        Stroke(Line(150, 170, c.row));
+        EXPECT_TRUE(Near(LayerPixel(picture, 0, 160, c.row), 0xFF00FF00u)) << c.what << ": green cloned over the blue";
+        EXPECT_EQ(dialogs->messages.size(), 1u) << c.what;
+        // The next case starts from the picture alone again.
+        picture->SetActiveLayerID(1);
+        view->OnDeleteLayer();
+    }
 }
 
 TEST(BrushIndex, IsLoweredToTheLibrarysLastBrushAtActivationAndKeptWithoutBrushes)
