@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/shell/error_log.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/picture_view.h"
 #include "app/shell/print_dialog.h"
@@ -392,6 +393,10 @@ TEST(PrintCommands, WithoutAPrinterNothingIsPrintedAndAPrintThatCannotStartIsTol
 {
     for (const bool unwritable : {false, true}) {
         PrintFolder files;
+        // Made before the program's own, which would write beside the test program.
+        TempFolder logFolder;
+        const _tagPTzFILE logPath = logFolder.Record("Error.dat");
+        Quorvel_ERROR log(&logPath);
         ScopedDialogs dialogs;
         const QString path = files.Path("missing-folder/print.pdf");
         TestApp test(PartsWithPrinter([&]() -> std::unique_ptr<quorvel::IPrintSetup> {
