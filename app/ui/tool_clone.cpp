@@ -41,7 +41,7 @@ int CTool_Clone::OnLButtonDown(uint32_t flags, _tagPTzMOUSEPOINT* point, CTamsle
     if (AltIn(flags)) {
         PTzPOINT pressed;
         if (active && ToPicturePixel(view, point, &pressed))
-            SetSource(picture, active->GetPreviewLayer(), pressed);
+            SetSource(picture, active, pressed);
         return 1;
     }
     if (!active || !active->IsImageLayer())
@@ -90,16 +90,18 @@ uint32_t CTool_Clone::CursorId() const
     return keys && keys->IsAltDown() ? IDC_TOOL_CLONE_SOURCE : IDC_TOOL_CLONE;
 }
 
-void CTool_Clone::SetSource(ITzPicture* picture, ITzLayerImage* layer, PTzPOINT point)
+void CTool_Clone::SetSource(ITzPicture* picture, ITzLayerBase* layer, PTzPOINT point)
 {
     ForgetSource();
     SetDestination(nullptr);
-    if (!layer)
+    ITzLayerImage* pixels = layer ? layer->GetPreviewLayer() : nullptr;
+    if (!pixels)
         return;
-    m_source = layer;
+    m_source = pixels;
     AddToBroadcaster(m_source);
     // A layer leaving the picture lives on in the undo history: only the picture tells.
     m_sourcePicture = picture;
+    m_sourceInPicture = layer;
     AddToBroadcaster(m_sourcePicture);
     m_source->PPointtoLPoint(&point, &m_sourcePoint);
 }
@@ -115,6 +117,7 @@ void CTool_Clone::ForgetSource()
         RemoveFromBroadcaster(m_sourcePicture);
     m_source = nullptr;
     m_sourcePicture = nullptr;
+    m_sourceInPicture = nullptr;
     m_sourcePoint = {0, 0};
 }
 
@@ -132,7 +135,7 @@ int CTool_Clone::Listen(uint32_t message, void* param, PTzBroadcaster* sender)
     if (m_sourcePicture && sender == static_cast<PTzBroadcaster*>(m_sourcePicture)) {
         const auto* removed = static_cast<const _tagITzPICTLAYERREMOVED*>(param);
         if (message == ITzPICTMSG_DESTROY ||
-            (message == ITzPICTMSG_LAYER_REMOVED && removed && removed->layer == m_source))
+            (message == ITzPICTMSG_LAYER_REMOVED && removed && removed->layer == m_sourceInPicture))
             ForgetSource();
         return 1;
     }

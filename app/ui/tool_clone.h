@@ -50,7 +50,8 @@ protected:
     int Listen(uint32_t message, void* param, PTzBroadcaster* sender) override;
 
 private:
-    void SetSource(ITzPicture* picture, ITzLayerImage* layer, PTzPOINT point);
+    // The layer's pixels (a text layer's rendered image) under the picture point.
+    void SetSource(ITzPicture* picture, ITzLayerBase* layer, PTzPOINT point);
     // No source, as before the first Alt+click.
     void ForgetSource();
     void SetDestination(ITzLayerBase* layer);
@@ -58,6 +59,7 @@ private:
     uint32_t m_aligned = 1;
     ITzPicture* m_sourcePicture = nullptr;   // listened to while there is a source
     ITzLayerImage* m_source = nullptr;       // listened to
+    ITzLayerBase* m_sourceInPicture = nullptr;  // the picture's layer m_source shows
     PTzPOINT m_sourcePoint = {0, 0};         // in the source layer's coordinates
     ITzLayerBase* m_destination = nullptr;   // listened to
     PTzPOINT m_destinationStart = {0, 0};    // picture pixels

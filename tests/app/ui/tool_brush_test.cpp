@@ -7,6 +7,7 @@
 #include "app/shell/settings_store.h"
 #include "app/ui/tool_brush_kinds.h"
 #include "app/ui/tool_clone.h"
+#include "engine/picture/layer_text.h"
 #include "engine/tools/tool_base.h"
 #include "engine/tools/tool_brush_nfloating_base.h"
 #include "engine/tools/tool_fill.h"
@@ -182,6 +183,25 @@ TEST_F(BrushTools, CloneForgetsASourceWhoseLayerLeavesThePictureAndTakesItAgainA
         picture->SetActiveLayerID(1);
         view->OnDeleteLayer();
     }
+}
+
+// A text layer's pixels are its rendered image, which is not the layer the picture lists:
+// deleting the text layer still drops the source.
+TEST_F(BrushTools, CloneForgetsASourceTakenFromATextLayerThatIsDeleted)
+{
+    const PTzPOINT start = {10, 10};
+    auto* text = new ITzLayerText(picture->GetTextManager(), &start);
+    ASSERT_EQ(picture->InsertLayer(1, text), 0);
+    picture->SetActiveLayerID(1);
+    Select(CLON);
+    auto* clone = ToolOf<CTool_Clone>(tools, CLON);
+    Press(At(20, 50), Qt::AltModifier);
+    Release(At(20, 50), Qt::AltModifier);
+    ASSERT_NE(clone->GetSourceLayer(), nullptr);
+    ASSERT_EQ(clone->GetSourceLayer(), text->GetPreviewLayer());
+    view->OnDeleteLayer();
+    ASSERT_EQ(picture->GetLayerCount(), 1);
+    EXPECT_EQ(clone->GetSourceLayer(), nullptr);
 }
 
 TEST(BrushIndex, IsLoweredToTheLibrarysLastBrushAtActivationAndKeptWithoutBrushes)
