@@ -156,7 +156,7 @@ bool CTamsleyDoc::ResizePicture(int32_t width, int32_t height, uint32_t resample
         return false;
     COPResize resize(m_window);
     if (!resize.Set(GetPicture(), &size, resampleType, pixelsPerMetre) || !resize.Run()) {
-        ReportTransformRefusal(resize.GetError());
+        ReportTransformFailure(IDS_COULD_NOT_RESIZE, resize.GetError());
         return false;
     }
     // The history keeps no step for a resolution alone: the document remembers it.
@@ -169,14 +169,16 @@ bool CTamsleyDoc::RotatePicture(uint32_t rotationKind)
 {
     COPRotateS rotate(m_window);
     if (!GetPicture() || !rotate.Set(GetPicture(), rotationKind) || !rotate.Run()) {
-        ReportTransformRefusal(rotate.GetError());
+        ReportTransformFailure(IDS_COULD_NOT_ROTATE, rotate.GetError());
         return false;
     }
     return true;
 }
 
-void CTamsleyDoc::ReportTransformRefusal(int code) const
+void CTamsleyDoc::ReportTransformFailure(int words, int code) const
 {
     if (code == ITzERR_LAYER_CANNOT_TRANSFORM)
         ShellDialogs().ShowMessage(m_window, LoadShellString(IDS_CONVERT_TEXT_LAYERS_FIRST), MessageButtons::Ok);
+    else if (code != 0)
+        ShellDialogs().ShowMessage(m_window, LoadShellString(words).arg(ErrorReason(code)), MessageButtons::OkError);
 }

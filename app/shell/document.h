@@ -61,7 +61,8 @@ public:
 
     // Resizes or turns the picture under the progress rules: true when done. A new size
     // outside 1..30000 on a side is refused. A picture with text layers is refused before
-    // anything changes, and the user is told to convert them first.
+    // anything changes, and the user is told to convert them first; any other failure but
+    // the user's cancel is told with its reason, the picture left as it was.
     bool ResizePicture(int32_t width, int32_t height, uint32_t resampleType, uint32_t pixelsPerMetre);
     bool RotatePicture(uint32_t rotationKind);
 
@@ -83,9 +84,9 @@ private:
     // file the user has not agreed to merge into yet. True to save.
     bool ConfirmLayersMerged(const QString& path, void* plugIn, bool chosenNow);
     void ReportSaveFailure(const QString& path, int code) const;
-    // Tells the user why a resize or turn was refused, when the engine's code is one a
-    // person can act on.
-    void ReportTransformRefusal(int code) const;
+    // Tells the user why a resize or turn (words: its message) failed with the engine's
+    // code; a text layer is named with the way out. Code 0, the user's cancel, is quiet.
+    void ReportTransformFailure(int words, int code) const;
 
     uint32_t m_modifiedFlag = 0;
     void* m_picture = nullptr;

@@ -81,6 +81,8 @@ int COPResize::End()
     int result = 1;
     if (m_tool) {
         result = m_tool->ResizePictureEnd(m_job);
+        if (!result)
+            m_error = PTzLastErrorOr(ITzERR_INVALID);
         m_tool->StopEditing(m_picture);
         m_tool.reset();
         m_job = nullptr;
@@ -153,6 +155,8 @@ int COPRotateS::End()
     if (!m_tool)
         return 0;
     const int result = m_tool->RotatePictureEnd(m_job);
+    if (!result)
+        m_error = PTzLastErrorOr(ITzERR_INVALID);
     m_tool->StopEditing(m_picture);
     m_tool.reset();
     m_job = nullptr;

@@ -99,8 +99,8 @@ public:
     // After End: the size was the picture's own and only the resolution changed, which
     // the undo history does not record.
     bool ChangedOnlyResolution() const { return m_resolutionOnly; }
-    // The engine's code when it refused to start the resize (ITzERR_LAYER_CANNOT_TRANSFORM
-    // for a picture with a text layer), else 0.
+    // The engine's code when the resize could not start (ITzERR_LAYER_CANNOT_TRANSFORM for
+    // a picture with a text layer) or failed at its end, else 0 (also when cancelled).
     int GetError() const { return m_error; }
 
 private:
@@ -130,8 +130,8 @@ public:
     int Step(uint32_t* percent) override;
     int Cancel() override;
     int End() override;
-    // The engine's code when it refused to start the turn (ITzERR_LAYER_CANNOT_TRANSFORM
-    // for a picture with a text layer), else 0.
+    // The engine's code when the turn could not start (ITzERR_LAYER_CANNOT_TRANSFORM for a
+    // picture with a text layer) or failed at its end, else 0 (also when cancelled).
     int GetError() const { return m_error; }
 
 private:

@@ -49,6 +49,10 @@ QString LoadShellString(int id)
                               "again.");
     case IDS_COULD_NOT_PRINT:
         return QStringLiteral("Could not print to %1: %2");
+    case IDS_COULD_NOT_RESIZE:
+        return QStringLiteral("Could not resize the picture: %1. It was left as it was.");
+    case IDS_COULD_NOT_ROTATE:
+        return QStringLiteral("Could not rotate the picture: %1. It was left as it was.");
     case IDS_PRINTER_REFUSED:
         return QStringLiteral("the printer did not accept the document");
     case IDS_LAYER:

@@ -38,11 +38,14 @@ constexpr lumatra::LayerJobCalls kResizeCalls = {&ITzLayerBase::ResizeLayer, &IT
 
 void FreeJob(Job* job)
 {
+    // What frees a failed job's work keeps the failure's code as the last error for End.
+    const int failure = PTzGetLastError();
     lumatra::CancelLayer(job->walk, kResizeCalls);
     ITzResize::ReleaseBLResizetable(job->tables.tableX);
     ITzResize::ReleaseBLResizetable(job->tables.tableY);
     ITzPicture::DestoryPicture(job->holder);
     delete job;
+    PTzSetLastError(failure);
 }
 
 struct JobFree {

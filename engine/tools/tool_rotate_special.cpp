@@ -34,9 +34,12 @@ constexpr lumatra::LayerJobCalls kRotateCalls = {&ITzLayerBase::RotateSLayer, &I
 
 void FreeJob(Job* job)
 {
+    // What frees a failed job's work keeps the failure's code as the last error for End.
+    const int failure = PTzGetLastError();
     lumatra::CancelLayer(job->walk, kRotateCalls);
     ITzPicture::DestoryPicture(job->holder);
     delete job;
+    PTzSetLastError(failure);
 }
 
 struct JobFree {

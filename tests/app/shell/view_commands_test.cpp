@@ -1,20 +1,23 @@
 // The view's commands on real engine pictures, run as the menus run them (the main
 // frame's actions), with stand-ins for the tool manager and the dialogs: the enabling
 // rules, the names of new layers, undo and redo for the current tool, what Resize passes
-// on, the refusal of Rotate and Resize for text layers, Set Active Layer, and the editing
-// keys with the real fill and delete.
+// on, the refusal of Rotate and Resize for text layers and their failures told, Set
+// Active Layer, and the editing keys with the real fill and delete.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QTest>
+#include <cerrno>
 #include <optional>
 
 #include "app/shell/current_colours.h"
+#include "app/shell/error_text.h"
 #include "app/shell/layer_naming.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/shell_strings.h"
 #include "app/shell/view_commands.h"
 #include "app/shell/view_editing.h"
+#include "base/memory_test_hooks.h"
 #include "engine/picture/editing_ticket.h"
 #include "engine/picture/engine_functions.h"
 #include "engine/picture/layer_text.h"
@@ -296,6 +299,34 @@ TEST_F(PictureCommands, RotateAndResizeRefuseTextLayersSayingSoAndChangeNothing)
     Run(ID_ROTATE_90CW);
     EXPECT_EQ(size(), QSize(30, 40));
     EXPECT_TRUE(dialogs->messages.empty());
+}
+
+// Memory that runs out in the middle of a resize or a turn is told, and the picture stays
+// as it was.
+TEST_F(PictureCommands, RotateAndResizeThatRunOutOfMemorySaySoAndChangeNothing)
+{
+    ITzPicture* picture = Open();
+    const ITzLayerBase* layer = picture->GetLayerbyIndex(0);
+    answers->resize = CImageResizeChoice{80, 60, picture->GetXPelsPerMeter(), 1};
+    // The allocator fails as the system does, with its own reason.
+    const QString reason = quorvel::ErrorReason(ENOMEM);
+    const struct {
+        int id;
+        const char* message;
+    } cases[] = {{ID_ROTATE_90CW, "Could not rotate the picture: %1. It was left as it was."},
+                 {ID_RESIZE, "Could not resize the picture: %1. It was left as it was."}};
+    for (const auto& c : cases) {
+        dialogs->messages.clear();
+        PTzTestSetAllocationCountdown(0);
+        Run(c.id);
+        PTzTestSetAllocationCountdown(-1);
+        EXPECT_EQ(dialogs->messages, std::vector<QString>{QString::fromUtf8(c.message).arg(reason)}) << c.id;
+        _tagPTzSIZE size = {};
+        picture->GetSize(&size);
+        EXPECT_EQ(QSize(size.cx, size.cy), QSize(40, 30)) << c.id;
+        EXPECT_EQ(picture->GetLayerbyIndex(0), layer) << c.id;
+        EXPECT_FALSE(view->GetDocument()->IsModified()) << c.id;
+    }
 }
 
 // A gesture left holding the picture (its release lost to a dialog) keeps its floating
