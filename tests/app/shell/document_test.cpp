@@ -21,12 +21,10 @@
 #include "app/shell/settings_store.h"
 #include "app/shell/shell_links.h"
 #include "base/error_codes.h"
-#include "engine/picture/engine_functions.h"
-#include "engine/picture/native_writer.h"
 #include "engine/picture/picture.h"
 #include "engine/pixels/layer_base.h"
-#include "engine/pixels/layer_image_argb.h"
 #include "tests/app/shell/shell_test_support.h"
+#include "tests/engine/picture/native_test_support.h"
 
 using namespace shelltest;
 
@@ -158,55 +156,16 @@ TEST_F(Documents, BadFilesGiveAMessageWithThePathTheCodeAndWhatItMeans)
     EXPECT_EQ(Windows(), 0);
 }
 
-// A picture of three layers, named A, B and C from the bottom, as a native file's bytes.
-std::string ThreeLayerNativeFile()
-{
-    ITzPicture picture;
-    picture.Create(2, 2);
-    for (const char16_t* name : {u"A", u"B", u"C"}) {
-        auto* layer = static_cast<ITzLayerImageARGB*>(ITzLayerCreate(ITzLAYERTYPE_ARGB));
-        const PTzRECT bounds = {0, 0, 2, 2};
-        layer->SetSize(&bounds, 1);
-        layer->SetName(name);
-        const _tagPTzCOLOR colour = {PTzCOLORMODE_ARGB, 255, {uint8_t(name[0]), 2, 3}};
-        const PTzRECT dot = {0, 0, 1, 1};
-        layer->FillRect(&dot, &colour);
-        picture.InsertLayer(picture.GetLayerCount(), layer);
-    }
-    std::string bytes;
-    auto append = [](void* out, const void* from, uint32_t count) {
-        static_cast<std::string*>(out)->append(static_cast<const char*>(from), count);
-        return count;
-    };
-    _tagPTzIOSTREAM stream{&bytes, nullptr, nullptr, append, nullptr};
-    lumatra::native::PictureWriter writer(&picture, &stream);
-    while (writer.Step()) {
-    }
-    EXPECT_TRUE(writer.Finished());
-    return bytes;
-}
-
-// A damaged native file opens as far as it can be read, and says so at once with how many
+// A damaged native file opens as far as it can be read and says so at once, with how many
 // of its layers were read; with no layer to open it is refused with a reason of its own
-// format. A whole file opens without a word.
+// format. A whole file opens without a word. (The reader's cases of damage are its own
+// tests'.)
 TEST_F(Documents, DamagedNativeFilesOpenWhatCouldBeReadAndSaySo)
 {
-    const std::string whole = ThreeLayerNativeFile();
-    std::vector<size_t> layers;  // where each 'layr' chunk starts: its tag is stored as "ryal"
-    for (size_t at = whole.find("ryal"); at != std::string::npos; at = whole.find("ryal", at + 4))
-        layers.push_back(at);
-    ASSERT_EQ(layers.size(), 3u);
-    const auto sizeAt = [](const std::string& file, size_t at) {
-        return PTzReadLE32(reinterpret_cast<const uint8_t*>(&file[at]));
-    };
-    const auto end = [&](const std::string& file, size_t layer) { return layer + 8 + sizeAt(file, layer + 4); };
+    const native_test::ThreeLayers three;
+    const std::string whole(three.file.begin(), three.file.end());
     std::string renamed = whole;
-    renamed[layers[0]] = 'R';
-    // The middle layer's last 40 bytes cut out, its own and the picture's sizes made to fit.
-    std::string shortened = whole;
-    shortened.erase(end(whole, layers[1]) - 40, 40);
-    for (size_t at : {layers[1] + 4, size_t(20)})
-        PTzWriteLE32(reinterpret_cast<uint8_t*>(&shortened[at]), sizeAt(shortened, at) - 40);
+    renamed[three.layers[0]] ^= 0x20;
     std::string later = whole;
     later[4] = 2;
     const struct {
@@ -216,16 +175,14 @@ TEST_F(Documents, DamagedNativeFilesOpenWhatCouldBeReadAndSaySo)
         QString message;
     } cases[] = {
         {"whole.dwk", whole, 3, {}},
-        {"renamed.dwk", renamed, 2, QStringLiteral("\"%1\" is damaged: 2 of 3 layers could be read.")},
-        {"shortened.dwk", shortened, 2, QStringLiteral("\"%1\" is damaged: 2 of 3 layers could be read.")},
-        {"cut.dwk", whole.substr(0, (layers[2] + end(whole, layers[2])) / 2), 2,
-         QStringLiteral("\"%1\" is damaged: 2 of 3 layers could be read.")},
-        {"cut-early.dwk", whole.substr(0, layers[0] + 20), 0,
+        {"renamed.dwk", renamed, 2,
+         QStringLiteral("\"%1\" is damaged: 2 of 3 layers could be read.\nSaving it over the file keeps only "
+                        "these layers.")},
+        {"cut-early.dwk", whole.substr(0, three.layers[0] + 20), 0,
          QStringLiteral("Could not open \"%1\" because err code: -1702 (the picture file is damaged or cut short)")},
         {"later.dwk", later, 0,
-         QStringLiteral("Could not open \"%1\" because err code: -1701 (not a picture of this program's own format")},
-        {"magic.dwk", "xxxx" + whole.substr(4), 0, QStringLiteral("Could not open \"%1\" because err code: -1701 (")},
-        {"tiny.dwk", "ydw", 0, QStringLiteral("Could not open \"%1\" because err code: -1701 (")},
+         QStringLiteral("Could not open \"%1\" because err code: -1701 (not a picture of this program's own "
+                        "format, or one made by a later version of it)")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,17 +191,11 @@ TEST_F(Documents, DamagedNativeFilesOpenWhatCouldBeReadAndSaySo)
         dialogs->messages.clear();
         CTamsleyDoc* document = test.app->OpenDocumentFile(path);
         ASSERT_EQ(document != nullptr, c.layers != 0);
-        if (document) {
+        if (document)
             EXPECT_EQ(document->GetPicture()->GetLayerCount(), c.layers);
-        }
-        if (c.message.isEmpty()) {
-            EXPECT_TRUE(dialogs->messages.empty());
-            continue;
-        }
-        ASSERT_EQ(dialogs->messages.size(), 1u);
-        EXPECT_TRUE(dialogs->messages[0].startsWith(c.message.arg(path))) << dialogs->messages[0].toStdString();
+        EXPECT_EQ(dialogs->messages,
+                  c.message.isEmpty() ? std::vector<QString>() : std::vector<QString>{c.message.arg(path)});
     }
-    EXPECT_EQ(Windows(), 4);
 }
 
 TEST(DocumentsFromTheCommandLine, OpenEachFileWhateverBytesItsNameHolds)

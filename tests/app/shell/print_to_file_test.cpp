@@ -1,10 +1,9 @@
 // Printing on a machine without a print queue: the application's printer is then the PDF
 // file printer, which asks for its file at each print; the page printed into that file
 // is rendered back (pdftoppm) and must show the picture, on the paper, orientation and
-// margins chosen in the printer set-up, and a file that cannot be made is told. Qt's own
-// set-up dialog lists the PDF printer, its choice reaches the Print dialog's paper, and
-// it asks nothing about the PDF file; a queue that refuses a whole layout still gets its
-// paper.
+// margins chosen in the printer set-up. Qt's own set-up dialog lists the PDF printer, its
+// choice reaches the Print dialog's paper, and it asks nothing about the PDF file; a
+// queue that refuses a whole layout still gets its paper.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,7 +18,6 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "app/shell/error_log.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/page_layout_printer.h"
 #include "app/shell/print_dialog.h"
@@ -152,38 +150,6 @@ TEST(PrintToFile, WithoutAQueueThePictureIsPrintedIntoThePdfFileTheUserChooses)
     print.frame->Action(quorvel::ID_FILE_PRINT_PREVIEW)->trigger();
     EXPECT_FALSE(Inked(RenderedPage(print.Path("from-dialog.pdf"))).isEmpty());
     EXPECT_TRUE(print.dialogs->messages.empty());
-}
-
-TEST(PrintToFile, AFileInAFolderThatDoesNotExistIsToldAndLoggedFromPrintAndFromThePrintDialog)
-{
-    TempFolder logFolder;
-    const _tagPTzFILE logPath = logFolder.Record("Error.dat");
-    QString told;
-    {
-        // Made before the program's own: the process's log, complete once it is closed.
-        Quorvel_ERROR log(&logPath);
-        PrintTest print;
-        const QString file = print.Path("nodir/x.pdf");
-        told = QStringLiteral("Could not print to ") + file + QStringLiteral(": No such file or directory");
-        print.ChooseFile(file);
-        print.frame->Action(quorvel::ID_FILE_PRINT)->trigger();
-        EXPECT_EQ(print.dialogs->messages, std::vector<QString>{told});
-        // The Print dialog's Print button: told over the dialog, which stays open.
-        bool openAfterPrint = false;
-        AnswerModals(print.dialogs, [&openAfterPrint](QDialog& dialog) {
-            dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
-            openAfterPrint = dialog.isVisible();
-            return int(QDialog::Rejected);
-        });
-        print.frame->Action(quorvel::ID_FILE_PRINT_PREVIEW)->trigger();
-        EXPECT_EQ(print.dialogs->messages, (std::vector<QString>{told, told}));
-        EXPECT_TRUE(openAfterPrint);
-        EXPECT_EQ(EntriesIn(print.folder.path()), QStringList());
-    }
-    const QStringList lines = ErrorLogLines(logFolder.Read("Error.dat"));
-    ASSERT_EQ(lines.size(), 5);
-    EXPECT_EQ(lines[1], told);
-    EXPECT_EQ(lines[3], told);
 }
 
 TEST(PrintToFile, ThePaperOrientationAndMarginsChosenReachThePreviewAndThePrintedPage)

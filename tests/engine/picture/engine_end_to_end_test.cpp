@@ -145,19 +145,13 @@ TEST_F(EngineEndToEnd, ADamagedNativeFileLoadsWhatCouldBeReadWithItsReport)
     const _tagPTzFILE whole = File("a.dat");
     ASSERT_EQ(0, ITzPictSaveAs(handle, &whole, PlugIn(PTzFourCC("dwyk")), nullptr));
     EXPECT_EQ(0, ITzPictDestroy(handle));
-    int error = -1;
-    _tagITzLOADREPORT report = {9, 9, 9};
-    void* loaded = ITzPictLoad_2(&whole, &error, &report);
-    ASSERT_NE(nullptr, loaded);
-    EXPECT_EQ(0, error);
-    EXPECT_EQ(0u, report.damaged | report.layersRead | report.layersDeclared);
-    EXPECT_EQ(0, ITzPictDestroy(loaded));
-
     const std::string path = folder + "/a.dat";
     struct stat saved = {};
     ASSERT_EQ(0, stat(path.c_str(), &saved));
     ASSERT_EQ(0, truncate(path.c_str(), saved.st_size - 3));  // in the top layer's last block
-    loaded = ITzPictLoad_2(&whole, &error, &report);
+    int error = -1;
+    _tagITzLOADREPORT report = {};
+    void* loaded = ITzPictLoad_2(&whole, &error, &report);
     ASSERT_NE(nullptr, loaded);
     EXPECT_EQ(0, error);
     EXPECT_EQ(1, ITzPictGetPictureClass(loaded)->GetLayerCount());

@@ -196,15 +196,6 @@ TEST(NativeReader, ProgressReachesOneHundredAtTheEnd)
 
 namespace {
 
-// Where each child of the file's 'pict' starts.
-std::vector<size_t> PictChildren(const Bytes& file)
-{
-    std::vector<size_t> at;
-    for (size_t next = 16 + 8; next + 8 <= file.size(); next += 8 + PTzReadLE32(&file[next + 4]))
-        at.push_back(next);
-    return at;
-}
-
 // The layer names of a picture, bottom first.
 std::u16string Names(ITzPicture& picture)
 {
@@ -213,31 +204,6 @@ std::u16string Names(ITzPicture& picture)
         names += picture.GetLayerbyIndex(i)->GetName();
     return names;
 }
-
-// A saved picture of three layers, named A, B and C from the bottom, each with a block of
-// raw pixels; and its 'layr' chunks.
-struct ThreeLayers {
-    Bytes file;
-    std::vector<size_t> layers;
-
-    ThreeLayers()
-    {
-        ITzPicture picture;
-        picture.Create(2, 2);
-        for (const char16_t* name : {u"A", u"B", u"C"}) {
-            ITzLayerImageARGB* layer = AddLayer(picture, {0, 0, 2, 2});
-            layer->SetName(name);
-            const _tagPTzCOLOR colour = {PTzCOLORMODE_ARGB, 255, {uint8_t(name[0]), 2, 3}};
-            const PTzRECT dot = {0, 0, 1, 1};
-            layer->FillRect(&dot, &colour);
-        }
-        file = Save(picture);
-        for (size_t at : PictChildren(file))
-            if (PTzReadLE32(&file[at]) == PTzFourCC("layr"))
-                layers.push_back(at);
-    }
-    size_t End(size_t layer) const { return layers[layer] + 8 + PTzReadLE32(&file[layers[layer] + 4]); }
-};
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Shared by the native file's tests: an in-memory file for the reader and the writer,
-// the save and load of a picture through it, and builders of crafted chunk trees.
+// the save and load of a picture through it, builders of crafted chunk trees, and a
+// saved picture of three layers to damage.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -188,5 +189,38 @@ inline ITzLayerImageARGB* AddLayer(ITzPicture& picture, PTzRECT bounds)
     return layer;
 }
 
+// Where each child of the file's 'pict' starts.
+inline std::vector<size_t> PictChildren(const Bytes& file)
+{
+    std::vector<size_t> at;
+    for (size_t next = 16 + 8; next + 8 <= file.size(); next += 8 + PTzReadLE32(&file[next + 4]))
+        at.push_back(next);
+    return at;
+}
+
+// A saved picture of three layers, named A, B and C from the bottom, each with a block of
+// raw pixels; and its 'layr' chunks.
+struct ThreeLayers {
+    Bytes file;
+    std::vector<size_t> layers;
+
+    ThreeLayers()
+    {
+        ITzPicture picture;
+        picture.Create(2, 2);
+        for (const char16_t* name : {u"A", u"B", u"C"}) {
+            ITzLayerImageARGB* layer = AddLayer(picture, {0, 0, 2, 2});
+            layer->SetName(name);
+            const _tagPTzCOLOR colour = {PTzCOLORMODE_ARGB, 255, {uint8_t(name[0]), 2, 3}};
+            const PTzRECT dot = {0, 0, 1, 1};
+            layer->FillRect(&dot, &colour);
+        }
+        file = Save(picture);
+        for (size_t at : PictChildren(file))
+            if (PTzReadLE32(&file[at]) == PTzFourCC("layr"))
+                layers.push_back(at);
+    }
+    size_t End(size_t layer) const { return layers[layer] + 8 + PTzReadLE32(&file[layers[layer] + 4]); }
+};
 
 }  // namespace native_test
