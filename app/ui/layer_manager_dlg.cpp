@@ -79,6 +79,8 @@ void CLayerManagerDlg::InitControls()
     m_opacity->setFixedHeight(16 + 2 * m_opacity->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
     m_opacity->setFixedWidth(64);
     opacityRow->addWidget(m_opacity);
+    // The box commits an entry at Return or Enter first (its own connection comes first).
+    connect(m_opacity, &QLineEdit::returnPressed, this, &CLayerManagerDlg::GiveKeysToView);
     opacityRow->addStretch(1);
     layout->addLayout(opacityRow);
 
@@ -166,8 +168,11 @@ void CLayerManagerDlg::RunCommand(size_t button)
 {
     if (QAction* action = m_actions[button]; action && action->isEnabled())
         action->trigger();
-    // The click made the floating panel's window the active one: the keys go back to the
-    // view, so that Ctrl+Z undoes at once what the button did.
+    GiveKeysToView();
+}
+
+void CLayerManagerDlg::GiveKeysToView()
+{
     if (auto* frame = dynamic_cast<CMainFrame*>(m_frame.data()))
         frame->FocusMainWindow();
 }

@@ -61,6 +61,10 @@ private:
     void InitControls();
     // Runs a button's command on the active view.
     void RunCommand(size_t button);
+    // A click on the floating panel made its window the active one, or an entry in the
+    // Opacity box ended: the keys go back to the view, so that Ctrl+Z undoes at once what
+    // was done here.
+    void GiveKeysToView();
     // Opens the active layer's properties through the active view.
     void EditActiveLayer();
 

@@ -9,6 +9,8 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
+#include "app/shell/application.h"
+#include "app/shell/main_frame.h"
 #include "app/ui/typed_number.h"
 
 CToolOptionsDlg::CToolOptionsDlg(CToolBase* tool, uint32_t optionsTemplate, QWidget* parent)
@@ -65,7 +67,15 @@ QLineEdit* CToolOptionsDlg::AddNumberBox(int id, const QString& label, std::func
         const QSignalBlocker quiet(box);
         box->setText(QString::number(ClampedNumberBoxValue(box->text())));
     });
+    connect(box, &QLineEdit::returnPressed, this, &CToolOptionsDlg::GiveKeysToView);
     return box;
+}
+
+void CToolOptionsDlg::GiveKeysToView()
+{
+    CTamsleyApp* app = CTamsleyApp::Get();
+    if (CMainFrame* frame = app ? app->GetMainFrame() : nullptr)
+        frame->FocusMainWindow();
 }
 
 template <class Button>

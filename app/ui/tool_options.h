@@ -38,7 +38,8 @@ protected:
 
     // A number box of 0..255 under its label. A value the user types outside that range
     // is clamped and the box rewritten with it; apply receives the value at each change.
-    // Return, Enter and leaving the box make it show the value applied.
+    // Return, Enter and leaving the box make it show the value applied; Return and Enter
+    // give the keys back to the view.
     QLineEdit* AddNumberBox(int id, const QString& label, std::function<void(uint8_t)> apply);
     // A check box or a radio button, whose clicks run the handler.
     QCheckBox* AddCheck(int id, const QString& text, std::function<void()> clicked);
@@ -59,6 +60,9 @@ protected:
     void SetNumber(int id, int value);
     void SetChecked(int id, bool checked);
     bool IsChecked(int id) const;
+    // An entry ended with Return or Enter: the keys go back to the active view, so that
+    // Ctrl+Z undoes the last edit of the picture, where the box would undo its own text.
+    static void GiveKeysToView();
 
 private:
     template <class Button>

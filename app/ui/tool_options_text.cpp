@@ -70,7 +70,7 @@ CToolOptionsText::CToolOptionsText(CTool_Text* tool, QWidget* parent)
     connect(m_styles, &QComboBox::activated, this, &CToolOptionsText::StyleChosen);
     connect(m_sizes, &QComboBox::activated, this, &CToolOptionsText::SizeChosen);
     connect(m_sizes->lineEdit(), &QLineEdit::textEdited, this, &CToolOptionsText::SizeTyped);
-    connect(m_sizes->lineEdit(), &QLineEdit::returnPressed, this, &CToolOptionsText::ApplyTypedSize);
+    connect(m_sizes->lineEdit(), &QLineEdit::returnPressed, this, &CToolOptionsText::EndSizeEntry);
     // The size box passes its focus on to the list, which sees it leave.
     m_sizes->installEventFilter(this);
     connect(&m_colour, &QAbstractButton::clicked, this, &CToolOptionsText::ColourClicked);
@@ -203,6 +203,13 @@ void CToolOptionsText::SizeTyped(const QString& text)
         box->setText(QString::number(size));
     }
     m_size = size;
+}
+
+void CToolOptionsText::EndSizeEntry()
+{
+    ApplyTypedSize();
+    // The text tool hands the view's keys on to its key sink.
+    GiveKeysToView();
 }
 
 void CToolOptionsText::ApplyTypedSize()

@@ -51,6 +51,8 @@ private:
     // A typed size becomes the panel's size at each key and waits for the end of its
     // typing; a size chosen from the list goes at once.
     void SizeTyped(const QString& text);
+    // Return or Enter in the size box: the size goes to the text and the keys to the view.
+    void EndSizeEntry();
     void ColourClicked();
     void UnderlineClicked();
 

@@ -2,7 +2,8 @@
 // on a button of the floating layers panel, the main window is the active window and the
 // active view has the keyboard, so that Ctrl+Z works at once: on a real X server without
 // a window manager (run under xvfb-run with QT_QPA_PLATFORM=xcb), through Resize, Layer
-// Properties, New and the colour dialog, and the panel's layer buttons.
+// Properties, New and the colour dialog, the panel's layer buttons, and an opacity
+// entered in the panel's box.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/shell/drawing_functions.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/panel_place.h"
 #include "app/shell/settings_store.h"
@@ -24,6 +26,8 @@
 #include "app/ui/layer_manager_dlg.h"
 #include "app/ui/program_parts.h"
 #include "app/ui/status_button.h"
+#include "engine/picture/picture.h"
+#include "engine/pixels/layer_base.h"
 #include "tests/app/shell/shell_test_support.h"
 #include "tests/app/shell/xcb_sanitizer_suppressions.h"
 
@@ -131,7 +135,7 @@ TEST_F(ModalFocusScreenshot, AfterEachDialogTheMainWindowIsActiveAndCtrlZReaches
                     .save(ScreenshotPath(QStringLiteral("modal_focus_xcb.png"))));
 }
 
-TEST_F(ModalFocusScreenshot, AfterEachLayersPanelButtonCtrlZReachesTheView)
+TEST_F(ModalFocusScreenshot, AfterEachLayersPanelButtonAndAnEnteredOpacityCtrlZReachesTheView)
 {
     QDockWidget* dock = frame->GetPanel(PanelSlot::Layers);
     auto* panel = dock ? dynamic_cast<CLayerManagerDlg*>(dock->widget()) : nullptr;
@@ -148,6 +152,20 @@ TEST_F(ModalFocusScreenshot, AfterEachLayersPanelButtonCtrlZReachesTheView)
         EXPECT_TRUE(ViewGetsTheKeys()) << button;
         EXPECT_TRUE(CtrlZUndoes()) << button;
     }
+    // An opacity typed into the panel's box and entered: Ctrl+Z undoes it, where the box
+    // would undo its own text.
+    dock->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dock; }));
+    CLayerOpacitySCBox* box = panel->GetOpacityBox();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("40"));
+    QTest::keyClick(box, Qt::Key_Return);
+    ITzLayerBase* active = view->GetPicture()->GetLayerbyIndex(view->GetPicture()->GetActiveLayerID());
+    EXPECT_EQ(active->GetOpacity(), PercentToOpacity(40));
+    EXPECT_TRUE(ViewGetsTheKeys());
+    EXPECT_TRUE(CtrlZUndoes());
+    EXPECT_EQ(active->GetOpacity(), 255);
 }
 
 }  // namespace

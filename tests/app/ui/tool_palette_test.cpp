@@ -185,9 +185,11 @@ TEST_F(PaletteTest, NumberBoxesClampWhatIsTypedAndTheToolGetsTheShownValue)
                                            : brush->GetPress());
             };
             EXPECT_EQ(value(), c.value);
+            Box(c.box)->setFocus();
             QTest::keyClick(Box(c.box), key, keypad);
             EXPECT_EQ(Box(c.box)->text(), QString::fromLatin1(c.entered));
             EXPECT_EQ(value(), c.value);
+            EXPECT_EQ(frame->focusWidget(), view) << "Ctrl+Z goes to the view";
         }
     }
 }
@@ -359,9 +361,10 @@ TEST_F(PaletteTest, ASizeTypedIntoTheTextPanelIsOneStepWhenItsTypingEnds)
         const char* typed;
         std::function<void()> end;
         int size;
+        bool keysToView = false;  // so that Ctrl+Z undoes the size, not the box's text
     } entries[] = {
-        {"Return", "36", [&] { QTest::keyClick(box, Qt::Key_Return); }, 36},
-        {"Enter", "47", [&] { QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier); }, 47},
+        {"Return", "36", [&] { QTest::keyClick(box, Qt::Key_Return); }, 36, true},
+        {"Enter", "47", [&] { QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier); }, 47, true},
         {"the focus leaving", "58", [&] { view->setFocus(); }, 58},
         // The list's popup takes the focus without ending the typing; its choice goes instead.
         {"a choice from the list", "3",
@@ -380,6 +383,8 @@ TEST_F(PaletteTest, ASizeTypedIntoTheTextPanelIsOneStepWhenItsTypingEnds)
         EXPECT_EQ(size(), before);
         entry.end();
         EXPECT_EQ(size(), entry.size);
+        if (entry.keysToView)
+            EXPECT_TRUE(QApplication::focusWidget() == view || QApplication::focusWidget() == panel->GetKeySink());
         // Nothing more when the focus leaves afterwards.
         view->setFocus();
         EXPECT_EQ(size(), entry.size);
