@@ -82,9 +82,14 @@ QModelIndex RowOf(QFileDialog* dialog, const QString& path, QAbstractItemView** 
 // presses Return unless told not to.
 void TypeInto(QLineEdit* box, const QString& text, bool enter = true)
 {
+    // The dialog's window counts as active while its parent is, and an activation of
+    // the main window may still be on its way from the last dialog: typing starts once
+    // the dialog itself is the active window and the box has the keys, as a person
+    // types, or Qt takes the box for unfocused and writes its lookups over the text.
     box->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(box->window()));
+    ASSERT_TRUE(QTest::qWaitFor([box] { return QApplication::activeWindow() == box->window(); }));
     box->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }));
     box->clear();
     for (const QChar character : text)
         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(character), Qt::NoModifier);
