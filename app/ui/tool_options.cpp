@@ -13,6 +13,13 @@
 #include "app/shell/main_frame.h"
 #include "app/ui/typed_number.h"
 
+namespace {
+
+// The number box's property holding the value its tool has from it.
+constexpr char kValueInForce[] = "valueInForce";
+
+}  // namespace
+
 CToolOptionsDlg::CToolOptionsDlg(CToolBase* tool, uint32_t optionsTemplate, QWidget* parent)
     : CToolOptionsDlg(tool, optionsTemplate, parent, WithOptions{})
 {
@@ -52,20 +59,25 @@ QLineEdit* CToolOptionsDlg::AddNumberBox(int id, const QString& label, std::func
     AddWidget(caption);
     AddWidget(box);
     connect(box, &QLineEdit::textEdited, this, [box, apply = std::move(apply)](const QString& text) {
-        const int value = ClampedNumberBoxValue(text);
         int typed = 0;
+        // Text without a leading number (an emptied box, "abc") is no value: the tool keeps
+        // the one in force.
+        if (!ReadLeadingInteger(text, &typed))
+            return;
+        const int value = ClampedNumberBoxValue(text);
         // A value outside the range is shown as the value the tool gets.
-        if (ReadLeadingInteger(text, &typed) && typed != value) {
+        if (typed != value) {
             const QSignalBlocker quiet(box);
             box->setText(QString::number(value));
         }
+        box->setProperty(kValueInForce, value);
         apply(uint8_t(value));
     });
-    // Return, Enter or leaving the box ends the typing: the box shows the value the tool
-    // took, in place of text such as "abc" or "12a" that gave it 0 or 12.
+    // Return, Enter or leaving the box ends the typing: the box shows the value in force,
+    // in place of text such as "abc" or "12a".
     connect(box, &QLineEdit::editingFinished, this, [box] {
         const QSignalBlocker quiet(box);
-        box->setText(QString::number(ClampedNumberBoxValue(box->text())));
+        box->setText(QString::number(box->property(kValueInForce).toInt()));
     });
     connect(box, &QLineEdit::returnPressed, this, &CToolOptionsDlg::GiveKeysToView);
     return box;
@@ -140,6 +152,7 @@ void CToolOptionsDlg::SetNumber(int id, int value)
 {
     if (QLineEdit* box = NumberBox(id)) {
         const QSignalBlocker quiet(box);
+        box->setProperty(kValueInForce, value);
         box->setText(QString::number(value));
     }
 }

@@ -37,9 +37,10 @@ protected:
     CToolOptionsDlg(CToolBase* tool, uint32_t optionsTemplate, QWidget* parent, WithOptions);
 
     // A number box of 0..255 under its label. A value the user types outside that range
-    // is clamped and the box rewritten with it; apply receives the value at each change.
-    // Return, Enter and leaving the box make it show the value applied; Return and Enter
-    // give the keys back to the view.
+    // is clamped and the box rewritten with it; apply receives the value at each change
+    // that leaves a number in the box. Return, Enter and leaving the box make it show the
+    // value in force (the last applied, or set by SetNumber); Return and Enter give the
+    // keys back to the view.
     QLineEdit* AddNumberBox(int id, const QString& label, std::function<void(uint8_t)> apply);
     // A check box or a radio button, whose clicks run the handler.
     QCheckBox* AddCheck(int id, const QString& text, std::function<void()> clicked);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <utility>
 #include <iterator>
 
 #include "app/shell/application.h"
@@ -144,18 +145,18 @@ void CToolOptionsText::ShowTextSettings(const _tagPTzFONTDATAINFO& font, const _
     {
         const QSignalBlocker quiet(m_sizes);
         m_size = valid & ITzTEXTVALID_HEIGHT ? font.height : 0;
-        m_sizeTyped = false;
+        m_typedSize = 0;
         m_sizes->setCurrentIndex(-1);
-        m_sizes->setEditText(SizeText());
+        m_sizes->setEditText(SizeText(m_size));
     }
     m_underline.SetCheck((valid & ITzTEXTVALID_UNDERLINE) && font.underline != 0);
     m_colour.SetColor(&colour);
     m_colour.SetValid(valid & ITzTEXTVALID_COLOR);
 }
 
-QString CToolOptionsText::SizeText() const
+QString CToolOptionsText::SizeText(int size)
 {
-    return m_size != 0 ? QString::number(m_size) : QString();
+    return size != 0 ? QString::number(size) : QString();
 }
 
 void CToolOptionsText::FaceChosen(int index)
@@ -180,7 +181,7 @@ void CToolOptionsText::SizeChosen(int index)
     if (index < 0 || index >= int(std::size(kSizes)))
         return;
     m_size = kSizes[index];
-    m_sizeTyped = false;
+    m_typedSize = 0;
     TextTool()->SetHeight(int16_t(m_size));
 }
 
@@ -189,20 +190,21 @@ void CToolOptionsText::SizeTyped(const QString& text)
     QLineEdit* box = m_sizes->lineEdit();
     if (!IsAllDigits(text)) {
         const QSignalBlocker quiet(box);
-        box->setText(SizeText());
+        box->setText(SizeText(m_typedSize != 0 ? m_typedSize : m_size));
         return;
     }
     int size = 0;
     // An empty box or a size of 0 is a size still being typed, with nothing to apply.
-    m_sizeTyped = ReadLeadingInteger(text, &size) && size != 0;
-    if (!m_sizeTyped)
+    if (!ReadLeadingInteger(text, &size) || size == 0) {
+        m_typedSize = 0;
         return;
+    }
     if (size > kMaxSize) {
         size = kMaxSize;
         const QSignalBlocker quiet(box);
         box->setText(QString::number(size));
     }
-    m_size = size;
+    m_typedSize = size;
 }
 
 void CToolOptionsText::EndSizeEntry()
@@ -214,10 +216,13 @@ void CToolOptionsText::EndSizeEntry()
 
 void CToolOptionsText::ApplyTypedSize()
 {
-    if (!m_sizeTyped)
-        return;
-    m_sizeTyped = false;
-    TextTool()->SetHeight(int16_t(m_size));
+    if (const int typed = std::exchange(m_typedSize, 0)) {
+        m_size = typed;
+        TextTool()->SetHeight(int16_t(m_size));
+    }
+    // What the typing left that is no size ("", "0") gives way to the size in force.
+    const QSignalBlocker quiet(m_sizes);
+    m_sizes->setEditText(SizeText(m_size));
 }
 
 bool CToolOptionsText::eventFilter(QObject* watched, QEvent* event)

@@ -31,9 +31,10 @@ public:
     void FocusTakenFrom(QWidget* previous) override;
     // A typed size goes to the text when its typing ends: Return, Enter, the focus leaving
     // the box, or the tool ceasing to be current. One size typed is one change of the text.
+    // The box then shows the size in force, also where the typing left no size.
     void ApplyTypedSize() override;
 
-    // The size the size box last took; 0 while it shows no size.
+    // The size in force: shown, chosen or applied last; 0 while the text has no one size.
     int GetSize() const { return m_size; }
 
 protected:
@@ -43,13 +44,13 @@ protected:
 private:
     CTool_Text* TextTool() const { return static_cast<CTool_Text*>(GetTool()); }
     void FillFontList();
-    // The size box's text for the size last taken: empty for none.
-    QString SizeText() const;
+    // The size box's text for a size: empty for none (0).
+    static QString SizeText(int size);
     void FaceChosen(int index);
     void StyleChosen(int index);
     void SizeChosen(int index);
-    // A typed size becomes the panel's size at each key and waits for the end of its
-    // typing; a size chosen from the list goes at once.
+    // A typed size waits for the end of its typing; a size chosen from the list goes at
+    // once.
     void SizeTyped(const QString& text);
     // Return or Enter in the size box: the size goes to the text and the keys to the view.
     void EndSizeEntry();
@@ -63,7 +64,7 @@ private:
     QComboBox* m_styles;
     QComboBox* m_sizes;
     int m_size = 0;
-    // The size was typed and not yet applied.
-    bool m_sizeTyped = false;
+    // The size typed and not yet applied; 0 for none.
+    int m_typedSize = 0;
     QPointer<QWidget> m_focusBefore;
 };

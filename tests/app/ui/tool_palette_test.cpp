@@ -159,10 +159,11 @@ TEST_F(PaletteTest, NumberBoxesClampWhatIsTypedAndTheToolGetsTheShownValue)
         {PEN, 1068, "-1", "0", 0, "0"},
         {PEN, 1006, "99999999999999999999", "255", 255, "255"},
         {PEN, 1068, "17", "17", 17, "17"},
-        {PEN, 1006, "abc", "abc", 0, "0"},
+        {PEN, 1006, "abc", "abc", 255, "255"},  // no number: the value in force stays
         {GRAD, 1006, "40x", "40x", 40, "40"},
         {BUCT, 1092, "40", "40", 40, "40"},
-        {BUCT, 1006, "", "", 0, "0"},
+        {BUCT, 1006, "60", "60", 60, "60"},
+        {BUCT, 1006, "", "", 60, "60"},
         {BLUR, 1095, "150", "150", 100, "150"},  // the box keeps more than the tool uses
     };
     for (const auto& [key, keypad] : {std::pair{Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier}}) {
@@ -278,14 +279,15 @@ TEST_F(PaletteTest, TextPanelShowsTheFontAndTakesTypedSizes)
         const char* keys;  // typed after the box's text; "!" clears the box first
         const char* shown;
         int height;        // the tool's height once Return ends the typing
+        const char* entered;  // shown then: the size in force
     };
     const Typed typed[] = {
-        {"!1200", "999", 999},  // the cap
-        {"!24", "24", 24},
-        {"a", "24", 24},        // "24a": the last size comes back
-        {"!", "", 24},          // an empty box applies nothing
-        {"0", "0", 24},         // nor does 0
-        {"!7", "7", 7},
+        {"!1200", "999", 999, "999"},  // the cap
+        {"!24", "24", 24, "24"},
+        {"a", "24", 24, "24"},         // "24a": the last size comes back
+        {"!", "", 24, "24"},           // an empty box applies nothing
+        {"!0", "0", 24, "24"},         // nor does 0
+        {"!7", "7", 7, "7"},
     };
     QLineEdit* box = sizes->lineEdit();
     for (const Typed& t : typed) {
@@ -304,6 +306,7 @@ TEST_F(PaletteTest, TextPanelShowsTheFontAndTakesTypedSizes)
         EXPECT_EQ(text->GetFont().height, before) << "nothing goes while the typing lasts";
         QTest::keyClick(box, Qt::Key_Return);
         EXPECT_EQ(text->GetFont().height, t.height);
+        EXPECT_EQ(box->text(), QString::fromLatin1(t.entered));
     }
 
     emit styles->activated(1);
@@ -383,8 +386,9 @@ TEST_F(PaletteTest, ASizeTypedIntoTheTextPanelIsOneStepWhenItsTypingEnds)
         EXPECT_EQ(size(), before);
         entry.end();
         EXPECT_EQ(size(), entry.size);
-        if (entry.keysToView)
+        if (entry.keysToView) {
             EXPECT_TRUE(QApplication::focusWidget() == view || QApplication::focusWidget() == panel->GetKeySink());
+        }
         // Nothing more when the focus leaves afterwards.
         view->setFocus();
         EXPECT_EQ(size(), entry.size);
