@@ -215,11 +215,8 @@ void CTamsleyView::OnMergeDown()
 
 void CTamsleyView::OnConvertToImage()
 {
-    if (ITzPicture* picture = GetPicture()) {
-        const uint16_t index = picture->GetActiveLayerID();
-        picture->ConvertLayerToImageLayer(index);
-        picture->SetActiveLayerID(index);
-    }
+    if (ITzPicture* picture = GetPicture())
+        picture->ConvertLayerToImageLayer(picture->GetActiveLayerID());
     setFocus();
 }
 

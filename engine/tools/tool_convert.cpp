@@ -31,17 +31,19 @@ void CarryProperties(ITzLayerBase& from, ITzLayerBase& to)
 }
 
 // Puts `image` in the place of the picture's layer at the index and gives that layer
-// back; null with the picture unchanged when it cannot.
+// back; null with the picture unchanged when it cannot. The same place stays active: the
+// layer taken out would pass the activity on to another.
 ITzLayerBase* ReplaceLayer(ITzPicture& picture, uint16_t index, ITzLayerBase* image)
 {
+    const uint16_t active = picture.GetActiveLayerID();
     ITzLayerBase* old = lumatra::TakeLayerOut(picture, index);
     if (!old)
         return nullptr;
-    if (picture.InsertLayer(index, image) != 0) {
+    const bool replaced = picture.InsertLayer(index, image) == 0;
+    if (!replaced)
         picture.InsertLayer(index, old);
-        return nullptr;
-    }
-    return old;
+    picture.SetActiveLayerID(active);
+    return replaced ? old : nullptr;
 }
 
 // The layer at the index gives up its rendered image, which takes its place: the layer,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/picture/layer_text.h"
 #include "engine/tools/tool_floating_base.h"
 #include "rendered_layer.h"
 #include "tool_resize_test_support.h"
@@ -43,6 +44,42 @@ TEST(Convert, AllLayersInOneStepThatUndoAndRedoExchange)
         ExpectSame(Shoot(picture), before, true);
         EXPECT_NE(picture.DoRedo(), 0);
         ExpectSame(Shoot(picture), converted, false);
+    }
+}
+
+// Reads the active layer whenever a layer leaves the picture, as the layers panel does:
+// the picture then gives the layer below when the top one was active.
+class ActiveReader : public PTzListener {
+public:
+    explicit ActiveReader(ITzPicture& picture) { AddToBroadcaster(&picture); }
+
+protected:
+    int Listen(uint32_t message, void*, PTzBroadcaster* sender) override
+    {
+        if (message == ITzPICTMSG_LAYER_REMOVED)
+            static_cast<ITzPicture*>(sender)->GetActiveLayerID();
+        return 1;
+    }
+};
+
+// A conversion takes the layer out and puts its image in its place: the layer that was
+// active stays active through the conversion and its redo, also when it is the top one.
+TEST(Convert, TheActiveLayerStaysThroughTheConversionAndItsRedo)
+{
+    for (const uint16_t active : {0, 1}) {
+        SCOPED_TRACE(active);
+        ITzPicture picture;
+        MakePicture(picture, 1, {0, 0, 40, 30});
+        const PTzPOINT at = {5, 5};
+        ASSERT_EQ(picture.InsertLayer(1, new ITzLayerText(picture.GetTextManager(), &at)), 0);
+        const ActiveReader panel(picture);
+        picture.SetActiveLayerID(active);
+        ASSERT_EQ(picture.ConvertLayerToImageLayer(1), 1);
+        EXPECT_EQ(picture.GetActiveLayerID(), active);
+        ASSERT_NE(picture.DoUndo(), 0);
+        picture.SetActiveLayerID(active);
+        ASSERT_NE(picture.DoRedo(), 0);
+        EXPECT_EQ(picture.GetActiveLayerID(), active);
     }
 }
 
