@@ -126,6 +126,9 @@ int ITzDWKLayerDataPreviewData::ReadStep(ChunkSource& source)
     uint8_t mask = 0;
     if (!source.Read(&mask, 1))
         return 0;
+    // Only the channels' bits are ever written: any other bit is damage.
+    if (mask >> kArgbChannels != 0)
+        return source.Refuse(ITzERR_NATIVE_DAMAGED);
     BlockReader reader = {&source, m_size, m_done + 1};
     const int stored = m_layer->ReadBlockChannels(m_nextBlock, mask, &BlockReader::Read, &reader);
     // Bytes the chunk lacks are damage; a page that cannot be made is a lack of memory,

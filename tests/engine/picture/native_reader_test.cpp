@@ -2,6 +2,7 @@
 // crafted sizes, counts, offsets, names and progress.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
@@ -222,6 +223,13 @@ TEST(NativeReader, DamagedLayersAreGivenUpAndTheLayersReadWholeOpen)
     shortened.erase(shortened.begin() + long(three.End(1)) - 40, shortened.begin() + long(three.End(1)));
     PTzWriteLE32(&shortened[three.layers[1] + 4], PTzReadLE32(&shortened[three.layers[1] + 4]) - 40);
     PTzWriteLE32(&shortened[20], PTzReadLE32(&shortened[20]) - 40);
+    // The first layer's first block mask gains bits of no channel, its size left right.
+    Bytes masked = three.file;
+    uint8_t pred[4];
+    PTzWriteLE32(pred, PTzFourCC("pred"));
+    const auto blocks = std::search(masked.begin() + long(three.layers[0]), masked.end(), pred, pred + 4);
+    ASSERT_NE(blocks, masked.end());
+    blocks[8] |= 0x90;
     const size_t lastMiddle = (three.layers[2] + three.End(2)) / 2;
     const Bytes cut(three.file.begin(), three.file.begin() + long(lastMiddle));
     const struct {
@@ -233,6 +241,7 @@ TEST(NativeReader, DamagedLayersAreGivenUpAndTheLayersReadWholeOpen)
         {"whole", three.file, u"ABC", {0, 0, 0}},
         {"first layer's tag changed", renamed, u"BC", {1, 2, 3}},
         {"middle layer cut short", shortened, u"AC", {1, 2, 3}},
+        {"a block mask with bits of no channel", masked, u"BC", {1, 2, 3}},
         {"file cut in its last layer", cut, u"AB", {1, 2, 3}},
     };
     for (const auto& c : cases) {
