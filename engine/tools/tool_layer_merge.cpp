@@ -49,6 +49,17 @@ LayerPointer ComposeNewLayer(ITzPicture& picture)
     return layer;
 }
 
+// The lowest listed layer that is shown (the list keeps them by index): a hidden layer that
+// Merge All takes out adds nothing to the composite. The lowest listed when none is shown.
+ITzLayerBase* LowestShown(ITzLayerBackupList& list)
+{
+    for (uint32_t i = 0; i < list.GetItemCount(); ++i) {
+        if (ITzLayerBase* layer = list.ItemAt(i).layer; layer && layer->IsVisible())
+            return layer;
+    }
+    return list.ItemAt(0).layer;
+}
+
 }  // namespace
 
 ITzToolLayerMerge::ITzToolLayerMerge()
@@ -118,9 +129,9 @@ int ITzToolLayerMerge::Commit(ITzPicture& picture)
 {
     auto* record = reinterpret_cast<_tagITzUNDOLAYERMERGE*>(m_undoData);
     // The merged layer stands for the layers it replaces under the name of the lowest of
-    // them, which the list keeps first. It keeps the name through undo and redo.
-    if (ITzLayerBase* lowest = record->layers->ItemAt(0).layer)
-        record->merged->SetName(lowest->GetName());
+    // them whose pixels went into it. It keeps the name through undo and redo.
+    if (ITzLayerBase* named = LowestShown(*record->layers))
+        record->merged->SetName(named->GetName());
     // Built as if the merge had been undone, the record makes the merge by its replay.
     record->activeIndex = record->index;
     if (!Replay(picture, *record)) {

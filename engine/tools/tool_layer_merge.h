@@ -31,7 +31,7 @@ struct _tagITzUNDOLAYERMERGE {
 
 // Every merge gives 1 when the picture changed and its step is in the picture's history,
 // else 0 with the picture as it was. Each takes the picture's editing ticket. The merged
-// layer bears the name of the lowest layer merged into it.
+// layer bears the name of the lowest shown layer merged into it.
 class LUMATRA_API ITzToolLayerMerge : public ITzToolBase {
 public:
     // Tool ID 'lmeg', no pending record.
@@ -72,7 +72,7 @@ private:
     _tagITzUNDOLAYERMERGE* NewRecord(_tagITzLAYERMERGEKIND kind, ITzLayerImage* merged);
     // Lists the layer with its index in the pending record: false when the list cannot grow.
     bool ListLayer(uint16_t index, ITzLayerBase* layer);
-    // Names the record's merged layer after the lowest listed layer, takes the listed
+    // Names the record's merged layer after the lowest shown listed layer, takes the listed
     // layers out (top down), inserts the merged layer at its index, makes it active and
     // hands the record to the history: 1. When the history refuses it, the merge is taken
     // back and the record freed with the merged layer: 0.

@@ -66,8 +66,9 @@ TEST(LayerMergeUndo, EachMergeIsUndoneAndRedoneExactly)
     EXPECT_NE(picture.IsModified(), 0);
 }
 
-// Merge all, merge visible over a hidden bottom layer, and merge down onto an image layer
-// and onto a text layer, whose rendered image does not carry its name.
+// Merge all (also over a hidden bottom layer, which adds nothing to it), merge visible over
+// a hidden bottom layer, and merge down onto an image layer and onto a text layer, whose
+// rendered image does not carry its name.
 TEST(LayerMergeNames, TheMergedLayerBearsTheNameOfTheLowestLayerMergedThroughUndoAndRedo)
 {
     const struct {
@@ -83,6 +84,7 @@ TEST(LayerMergeNames, TheMergedLayerBearsTheNameOfTheLowestLayerMergedThroughUnd
         {"down", false, 4, &ITzToolLayerMerge::MergeLayerDown, 1, u"Layer 1"},
         {"down onto text", true, 4, &ITzToolLayerMerge::MergeLayerDown, 1, u"Layer 1"},
         {"all with text", true, 4, &ITzToolLayerMerge::MergeLayers, 0, u"Layer 0"},
+        {"all over a hidden bottom", false, 0, &ITzToolLayerMerge::MergeLayers, 0, u"Layer 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.merge);
