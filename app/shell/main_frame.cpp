@@ -118,7 +118,7 @@ CMainFrame::~CMainFrame()
         if (QDockWidget* panel = GetPanel(slot); panel && m_panelsPlaced)
             SavePanelRect(slot, panel->frameGeometry());
     }
-    delete m_options;
+    DeleteToolOptions();
 }
 
 QAction* CMainFrame::AddCommand(int id, const QString& text, const QKeySequence& shortcut)
@@ -400,7 +400,7 @@ void CMainFrame::ShowToolOptions()
     if (m_options) {
         floated = m_options->isFloating();
         place = m_options->frameGeometry();
-        delete m_options;
+        DeleteToolOptions();
     }
     CTamsleyApp* app = App();
     IToolManager* tools = app ? app->GetToolManager() : nullptr;
@@ -427,6 +427,16 @@ void CMainFrame::ShowToolOptions()
     // Shown now rather than at the layout's next turn, so that the panels placed below the
     // bars at start-up find it there.
     panel->show();
+}
+
+void CMainFrame::DeleteToolOptions()
+{
+    if (!m_options)
+        return;
+    // The panel goes first, while its bar stands whole: the panel's controls go back into
+    // their places in it as they die, and a floating bar is the window they go into.
+    delete m_options->widget();
+    delete m_options;
 }
 
 CChildFrame* CMainFrame::AddDocument(std::unique_ptr<CTamsleyDoc> document)

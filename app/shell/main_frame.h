@@ -83,6 +83,7 @@ private:
     QMenu* AddViewMenu(const QString& title, std::initializer_list<int> ids);
     void TogglePanel(quorvel::PanelSlot slot);
     void SelectPaletteTool(uint32_t tool);
+    void DeleteToolOptions();
     // The MDI area that holds the documents, below the tool bar and the options bar and
     // above the status bar, in screen coordinates.
     QRect MdiAreaOnScreen() const;

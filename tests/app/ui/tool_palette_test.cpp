@@ -238,6 +238,23 @@ TEST_F(PaletteTest, PanelsShowTheirToolWithoutChangingIt)
     EXPECT_FALSE(Panel()->findChild<QLineEdit*>(QStringLiteral("1095"))) << "the eraser has no strength";
 }
 
+// A floating options bar holds each tool's panel in turn, at its place, and goes with the
+// program: a panel's controls are put back into a window still whole.
+TEST_F(PaletteTest, EachPanelReplacesTheOneOfAFloatingBarAndTheBarGoesWithTheProgram)
+{
+    Select(PEN);
+    frame->GetToolOptionsPanel()->setFloating(true);
+    frame->GetToolOptionsPanel()->move(300, 200);
+    const QPoint place = frame->GetToolOptionsPanel()->pos();
+    for (uint32_t id : {ERAS, TEXT, MOVE, GRAD, BUCT, CLON, PEN}) {
+        SCOPED_TRACE(id);
+        Select(id);
+        ASSERT_TRUE(Panel());
+        EXPECT_TRUE(frame->GetToolOptionsPanel()->isFloating());
+        EXPECT_EQ(frame->GetToolOptionsPanel()->pos(), place);
+    }
+}
+
 TEST_F(PaletteTest, TextPanelShowsTheFontAndTakesTypedSizes)
 {
     Select(TEXT);
