@@ -190,12 +190,9 @@ CTamsleyDoc* CTamsleyApp::OpenDocumentFile(const QString& path)
 {
     if (!m_mainFrame)
         return nullptr;
-    for (CChildFrame* child : m_mainFrame->GetChildFrames()) {
-        const QString open = child->GetDocument()->GetPathName();
-        if (!open.isEmpty() && (open == path || SameExistingFile(open, path))) {
-            m_mainFrame->GetMdiArea()->setActiveSubWindow(child);
-            return child->GetDocument();
-        }
+    if (CChildFrame* open = m_mainFrame->FindWindowOfFile(path)) {
+        m_mainFrame->GetMdiArea()->Bring(open);
+        return open->GetDocument();
     }
     auto document = std::make_unique<CTamsleyDoc>();
     document->SetWindow(m_mainFrame);

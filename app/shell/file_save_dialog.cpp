@@ -8,9 +8,12 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include "app/shell/application.h"
+#include "app/shell/child_frame.h"
 #include "app/shell/error_text.h"
 #include "app/shell/file_dialog_choice.h"
 #include "app/shell/file_dialog_names.h"
+#include "app/shell/main_frame.h"
 #include "app/shell/path_text.h"
 #include "app/shell/shell_dialogs.h"
 #include "app/shell/shell_strings.h"
@@ -118,6 +121,14 @@ bool CRFileSaveDialog::OnFileNameOK()
     if (!PathRecordFromText(path, &record)) {
         ShellDialogs().ShowMessage(this, FileErrorMessage(IDS_COULD_NOT_SAVE, path, PTzGetLastError()),
                                    MessageButtons::Ok);
+        return false;
+    }
+    // Two windows would hold one file, each saving over what the other wrote.
+    const CTamsleyApp* app = CTamsleyApp::Get();
+    const CChildFrame* holder = app && app->GetMainFrame() ? app->GetMainFrame()->FindWindowOfFile(path) : nullptr;
+    if (holder && holder != parentWidget()) {
+        ShellDialogs().ShowMessage(this, LoadShellString(IDS_OPEN_IN_ANOTHER_WINDOW).arg(DisplayText(path)),
+                                   MessageButtons::Ok, LoadShellString(IDS_SAVE_AS_CAPTION));
         return false;
     }
     if (PathEntryExists(path) &&

@@ -11,7 +11,8 @@
 class CRFileSaveDialog : public QFileDialog {
 public:
     // The filter is a "|"-separated string of description and pattern pairs; the initial
-    // name is path text, carrying the bytes of a name that is not UTF-8.
+    // name is path text, carrying the bytes of a name that is not UTF-8. The owner is the
+    // window of the picture to be saved: the file of any other picture window is refused.
     CRFileSaveDialog(const QString& initialName, const QString& filter, QWidget* owner = nullptr);
 
     // 1-based, in the filter string's order.
@@ -26,8 +27,9 @@ public:
     // the type's first extension, in lower case.
     virtual void OnTypeChange();
     // The user asked to save under the chosen or typed name: the extension rule first,
-    // then a name that cannot be a path, or that shows like several files, is refused,
-    // and an existing file needs a Yes. True when the name is accepted.
+    // then a name that cannot be a path, that shows like several files, or whose file
+    // another picture window has open is refused, and an existing file needs a Yes. True
+    // when the name is accepted.
     virtual bool OnFileNameOK();
 
     void accept() override;

@@ -3,6 +3,7 @@
 #include "app/shell/main_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -21,7 +22,7 @@
 #include "app/shell/child_frame.h"
 #include "app/shell/current_colours.h"
 #include "app/shell/document.h"
-#include "app/shell/modal_focus.h"
+#include "app/shell/focus_return.h"
 #include "app/shell/panel_place.h"
 #include "app/shell/path_text.h"
 #include "app/shell/picture_view.h"
@@ -83,7 +84,7 @@ QSize FirstFrameSize(const QScreen* screen)
 
 }  // namespace
 
-CMainFrame::CMainFrame(IPanelProvider* panels, QWidget* parent) : QMainWindow(parent), m_mdi(new QMdiArea(this))
+CMainFrame::CMainFrame(IPanelProvider* panels, QWidget* parent) : QMainWindow(parent), m_mdi(new CMdiArea(this))
 {
     setWindowTitle(LoadShellString(IDS_APP_NAME));
     setObjectName(QStringLiteral("128"));
@@ -105,7 +106,7 @@ CMainFrame::CMainFrame(IPanelProvider* panels, QWidget* parent) : QMainWindow(pa
     });
     statusBar()->showMessage(idle);
     CreatePanels(panels);
-    new CModalFocusReturn(this);
+    m_focusReturn = std::make_unique<CFocusReturn>(this);
 }
 
 CMainFrame::~CMainFrame()
@@ -267,6 +268,7 @@ void CMainFrame::CreateMenus()
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
     window->addAction(Action(ID_WINDOW_CASCADE));
     window->addAction(Action(ID_WINDOW_TILE));
+    m_mdi->ListWindowsIn(window);
     menuBar()->addMenu(QStringLiteral("&Help"))->addAction(Action(ID_APP_ABOUT));
 
     QToolBar* tools = addToolBar(QStringLiteral("Standard"));
@@ -393,11 +395,26 @@ void CMainFrame::FocusMainWindow()
         setFocus();
 }
 
+void CMainFrame::TakeKeysFrom(const QWidget* leaving)
+{
+    const QWidget* keys = QApplication::focusWidget();
+    if (!keys || (keys != leaving && !leaving->isAncestorOf(keys)) || !isVisible())
+        return;
+    // Only what lies in the frame's own window or in a panel of it; the windows of the
+    // pictures are the MDI area's own, and the frame's hiding is its closing.
+    const QWidget* window = leaving->window();
+    if (leaving == this || (window != this && window->parentWidget() != this) || m_mdi->isAncestorOf(leaving))
+        return;
+    FocusMainWindow();
+}
+
 void CMainFrame::ShowToolOptions()
 {
     bool floated = false;
     QRect place;
     if (m_options) {
+        // Its controls would pass the keys on as they go, to the next widget Qt finds.
+        TakeKeysFrom(m_options);
         floated = m_options->isFloating();
         place = m_options->frameGeometry();
         DeleteToolOptions();
@@ -486,6 +503,16 @@ QList<CChildFrame*> CMainFrame::GetChildFrames() const
     return frames;
 }
 
+CChildFrame* CMainFrame::FindWindowOfFile(const QString& path) const
+{
+    for (CChildFrame* child : GetChildFrames()) {
+        const QString open = child->GetDocument()->GetPathName();
+        if (!open.isEmpty() && (open == path || SameExistingFile(open, path)))
+            return child;
+    }
+    return nullptr;
+}
+
 void CMainFrame::UpdateCommandStates()
 {
     const bool hasDocument = GetActiveChild() != nullptr;
@@ -545,7 +572,7 @@ void CMainFrame::UpdateRecentFiles()
         QAction* action = m_recentActions[i];
         action->setVisible(i < files.size());
         if (i < files.size())
-            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(DisplayText(QFileInfo(files[i]).fileName())));
+            action->setText(NumberedMenuText(i + 1, DisplayText(QFileInfo(files[i]).fileName())));
     }
     m_recentSeparator->setVisible(!files.isEmpty());
 }
@@ -562,6 +589,9 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     for (CChildFrame* child : GetChildFrames()) {
+        // The picture asked about is the one the user sees, as when its own window closes.
+        if (child->GetDocument()->IsModified())
+            m_mdi->Bring(child);
         if (!child->GetDocument()->SaveModified()) {
             event->ignore();
             return;

@@ -12,14 +12,15 @@
 #include <map>
 #include <memory>
 
+#include "app/shell/mdi_area.h"
 #include "app/shell/panel_place.h"
 #include "app/shell/shell_links.h"
 
 class CChildFrame;
+class CFocusReturn;
 class CTamsleyDoc;
 class CTamsleyView;
 class QAction;
-class QMdiArea;
 class QMenu;
 
 class CMainFrame : public QMainWindow {
@@ -31,11 +32,14 @@ public:
 
     // Gives a new or opened document its window in the MDI area, shown and active.
     CChildFrame* AddDocument(std::unique_ptr<CTamsleyDoc> document);
-    QMdiArea* GetMdiArea() const { return m_mdi; }
+    CMdiArea* GetMdiArea() const { return m_mdi; }
     CChildFrame* GetActiveChild() const;
     CTamsleyView* GetActiveTamsleyView() const;
     // The document windows, in the MDI area's order.
     QList<CChildFrame*> GetChildFrames() const;
+    // The window whose document has the file (by its path, or as the same file on disk),
+    // or null.
+    CChildFrame* FindWindowOfFile(const QString& path) const;
 
     // Puts the current tool's options panel in place of the old one, at the old one's
     // place when that floated; none without a tool manager or a current tool.
@@ -46,6 +50,10 @@ public:
     // The tool palette's control whose object name is the id, or null.
     QWidget* GetToolPaletteControl(int id) const;
     void FocusMainWindow();
+    // Before a widget of the frame or of a panel goes away while it holds the keys (the
+    // options bar replaced or floated, a box of it hidden): the active view takes them,
+    // so that they fall on no other picture's window.
+    void TakeKeysFrom(const QWidget* leaving);
 
     // The action of a command id, or null.
     QAction* Action(int id) const;
@@ -88,7 +96,7 @@ private:
     // above the status bar, in screen coordinates.
     QRect MdiAreaOnScreen() const;
 
-    QMdiArea* m_mdi;
+    CMdiArea* m_mdi;
     std::map<int, QAction*> m_actions;
     QMenu* m_fileMenu = nullptr;
     QAction* m_recentSeparator = nullptr;
@@ -100,4 +108,5 @@ private:
     quorvel::StoredPanelEdges m_storedEdges[3];
     bool m_placementQueued = false;
     bool m_panelsPlaced = false;
+    std::unique_ptr<CFocusReturn> m_focusReturn;
 };

@@ -283,6 +283,8 @@ void CTamsleyView::OnActivateView(bool activate)
         Register();
     } else {
         m_timer.stop();
+        // Only the active view shows a text caret; its timer brings the caret back.
+        HideTextCursor();
         Unregister();
         InvalidateAll();
     }

@@ -274,6 +274,8 @@ private:
     void UpdateFrameCommands();
     void ConnectActivation();
     void SyncActivation();
+    // Takes the text cursor away when it shows.
+    void HideTextCursor();
 
     CTamsleyDoc* m_document;
     _tagITzZOOMLEVEL m_zoom = {1, 1};

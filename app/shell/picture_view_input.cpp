@@ -252,6 +252,14 @@ void CTamsleyView::CheckEditLock()
         Quorvel_ERROR::WriteEntry();
 }
 
+void CTamsleyView::HideTextCursor()
+{
+    if (!m_textCursorShown)
+        return;
+    RemoveOverlay(kTextCursorOverlay);
+    m_textCursorShown = false;
+}
+
 void CTamsleyView::FlashTextCursor(int32_t x, int32_t top, bool show, int32_t bottom)
 {
     const uint32_t now = ViewTime();
@@ -260,8 +268,7 @@ void CTamsleyView::FlashTextCursor(int32_t x, int32_t top, bool show, int32_t bo
         return;
     m_textCursorTime = now;
     if (m_textCursorShown) {
-        RemoveOverlay(kTextCursorOverlay);
-        m_textCursorShown = false;
+        HideTextCursor();
         return;
     }
     if (!show)

@@ -25,6 +25,8 @@ QString LoadShellString(int id)
         return QStringLiteral("Could not save \"");
     case IDS_ALREADY_EXISTS:
         return QStringLiteral(" already exists.\nDo you want to replace it?");
+    case IDS_OPEN_IN_ANOTHER_WINDOW:
+        return QStringLiteral("%1 is open in another window: close it first, or choose another name.");
     case IDS_PRINT_TO_FILE:
         return QStringLiteral("Print to File");
     case IDS_PDF_FILTER:
@@ -72,6 +74,15 @@ QString LoadShellString(int id)
     default:
         return {};
     }
+}
+
+QString NumberedMenuText(int number, const QString& name)
+{
+    QString shown = name;
+    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    // Only one digit can be a mnemonic: from 10 on, an item's first digit would also be
+    // that of an item above.
+    return (number < 10 ? QStringLiteral("&%1 %2") : QStringLiteral("%1 %2")).arg(number).arg(shown);
 }
 
 }  // namespace quorvel

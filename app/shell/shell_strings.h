@@ -72,6 +72,7 @@ enum StringId : int {
     IDS_COULD_NOT_OPEN = 61451,
     IDS_SAVE_AS_CAPTION = 61452,
     IDS_ALREADY_EXISTS = 61453,
+    IDS_OPEN_IN_ANOTHER_WINDOW = 61470,
     IDS_PRINT_TO_FILE = 61490,
     IDS_PDF_FILTER = 61491,
     IDS_MERGES_LAYERS = 61492,
@@ -96,5 +97,10 @@ enum StringId : int {
 
 // The text of a string; empty for an id the table does not hold.
 QString LoadShellString(int id);
+
+// The text of a numbered item of a menu's list (the recent files, the open windows):
+// "&<number> <name>", a number under 10 its mnemonic, with the name's own "&" shown as
+// one.
+QString NumberedMenuText(int number, const QString& name);
 
 }  // namespace quorvel

@@ -1,11 +1,15 @@
-// The document: opening, new pictures, saving and closing, through the application as
-// the user drives it, with the dialogs answered by the test.
+// The document: opening, new pictures, saving and closing, and the Window menu's list of
+// open pictures, through the application as the user drives it, with the dialogs answered
+// by the test.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QDropEvent>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QUrl>
 #include <cerrno>
@@ -20,6 +24,7 @@
 #include "app/shell/picture_view.h"
 #include "app/shell/settings_store.h"
 #include "app/shell/shell_links.h"
+#include "app/shell/shell_strings.h"
 #include "base/error_codes.h"
 #include "engine/picture/picture.h"
 #include "engine/pixels/layer_base.h"
@@ -191,8 +196,9 @@ TEST_F(Documents, DamagedNativeFilesOpenWhatCouldBeReadAndSaySo)
         dialogs->messages.clear();
         CTamsleyDoc* document = test.app->OpenDocumentFile(path);
         ASSERT_EQ(document != nullptr, c.layers != 0);
-        if (document)
+        if (document) {
             EXPECT_EQ(document->GetPicture()->GetLayerCount(), c.layers);
+        }
         EXPECT_EQ(dialogs->messages,
                   c.message.isEmpty() ? std::vector<QString>() : std::vector<QString>{c.message.arg(path)});
     }
@@ -372,6 +378,81 @@ TEST_F(Documents, TheClosePromptKeepsSavesOrDropsAModifiedPicture)
     test.app->GetMainFrame()->close();
     EXPECT_EQ(*test.exits, 1);
     EXPECT_EQ(temp.Read("a.bmp"), saved);
+}
+
+// Exit asks about each modified picture with that picture active, and a Cancel keeps the
+// program open on the picture asked about.
+TEST_F(Documents, EachExitPromptShowsItsPictureActive)
+{
+    CMainFrame* frame = test.app->GetMainFrame();
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) {
+        temp.Write(name, FourColourBmp());
+        CTamsleyDoc* document = test.app->OpenDocumentFile(Path(name));
+        ASSERT_NE(document, nullptr);
+        // b.bmp stays as it was: Exit asks nothing about it.
+        if (name[0] != 'b') {
+            ASSERT_EQ(document->GetPicture()->NewImageLayer(u"Edit"), 1);
+        }
+    }
+    const QList<CChildFrame*> children = frame->GetChildFrames();
+    children[0]->showMinimized();
+    frame->GetMdiArea()->setActiveSubWindow(children[1]);
+    std::vector<std::pair<QString, CChildFrame*>> asked;
+    dialogs->onMessage = [&](const QString& text) { asked.emplace_back(text, frame->GetActiveChild()); };
+    dialogs->answers = {quorvel::MessageAnswer::No, quorvel::MessageAnswer::Cancel};
+    frame->close();
+    EXPECT_EQ(*test.exits, 0);
+    const QString question = quorvel::LoadShellString(quorvel::IDS_SAVE_CHANGES);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], std::make_pair(question.arg(QStringLiteral("a.bmp")), children[0]));
+    EXPECT_FALSE(children[0]->isMinimized()) << "a minimized picture asked about is shown";
+    EXPECT_EQ(asked[1], std::make_pair(question.arg(QStringLiteral("c.bmp")), children[2]));
+    EXPECT_EQ(frame->GetActiveChild(), children[2]);
+}
+
+// The Window menu lists the open pictures after Cascade and Tile, in the order they were
+// opened, the active one checked; an item brings its picture back, minimized or not, and
+// the list follows a rename by a save and a close.
+TEST_F(Documents, TheWindowMenuListsTheOpenPicturesAndBringsTheChosenOne)
+{
+    CMainFrame* frame = test.app->GetMainFrame();
+    QMenu* menu = nullptr;
+    for (QAction* item : frame->menuBar()->actions()) {
+        if (item->text() == QStringLiteral("&Window"))
+            menu = item->menu();
+    }
+    ASSERT_NE(menu, nullptr);
+    const auto listed = [&] {
+        emit menu->aboutToShow();
+        QStringList texts;
+        for (QAction* item : menu->actions())
+            texts << (item->isSeparator() ? QStringLiteral("-") : (item->isChecked() ? u'*' : u' ') + item->text());
+        return texts;
+    };
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral(" &Cascade"), QStringLiteral(" &Tile")}));
+    for (const char* name : {"a.bmp", "b&c.bmp", "d.bmp"}) {
+        temp.Write(name, FourColourBmp());
+        ASSERT_NE(test.app->OpenDocumentFile(Path(name)), nullptr);
+    }
+    const QList<CChildFrame*> children = frame->GetChildFrames();
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral(" &Cascade"), QStringLiteral(" &Tile"), QStringLiteral("-"),
+                                     QStringLiteral(" &1 100%a.bmp"), QStringLiteral(" &2 100%b&&c.bmp"),
+                                     QStringLiteral("*&3 100%d.bmp")}));
+    children[0]->showMinimized();
+    listed();
+    menu->actions()[3]->trigger();
+    EXPECT_EQ(frame->GetActiveChild(), children[0]);
+    EXPECT_FALSE(children[0]->isMinimized());
+
+    children[1]->GetDocument()->SetPathName(Path("e.bmp"));
+    children[1]->UpdateTitle();
+    children[0]->close();
+    QCoreApplication::processEvents();
+    listed();
+    menu->actions()[4]->trigger();
+    EXPECT_EQ(frame->GetActiveChild(), children[2]);
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral(" &Cascade"), QStringLiteral(" &Tile"), QStringLiteral("-"),
+                                     QStringLiteral(" &1 100%e.bmp"), QStringLiteral("*&2 100%d.bmp")}));
 }
 
 TEST_F(Documents, AResizeToTheSameSizeCountsAsAChangeUntilSaved)

@@ -229,7 +229,8 @@ TEST_F(FileNames, SaveWritesTheSameBytesAndSaveAsMakesAnotherSuchName)
             QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
         },
         [&] {
-            quorvel::CQtShellDialogs().AskSaveFileName(nullptr, QString(), QStringLiteral("BMP|*.bmp||"), &name, &type);
+            quorvel::CQtShellDialogs().AskSaveFileName(document->GetWindow(), QString(), QStringLiteral("BMP|*.bmp||"),
+                                                       &name, &type);
         });
     EXPECT_EQ(name, Path(kLatin1Text));
     ASSERT_EQ(dialogs->messages.size(), 1u);
@@ -426,6 +427,44 @@ TEST_F(FileNames, OpenOpensEveryChosenFile)
     }
 }
 
+// Save As onto the file of another open picture, edited and unsaved, is refused with the
+// file's name while the dialog stays open: no file is written, and both pictures keep
+// their files and edits.
+TEST_F(FileNames, SaveAsOntoTheFileOfAnotherOpenPictureIsRefused)
+{
+    temp.Write("other.bmp", FourColourBmp());
+    CTamsleyDoc* held = test.app->OpenDocumentFile(Path(kLatin1Text));
+    CTamsleyDoc* saving = test.app->OpenDocumentFile(Path(QStringLiteral("other.bmp")));
+    ASSERT_TRUE(held && saving);
+    ASSERT_EQ(held->GetPicture()->NewImageLayer(u"Edit"), 1);
+    const QStringList before = EntriesIn(temp.path());
+    const std::string bytes = temp.Read(kLatin1);
+    bool stayedOpen = false;
+    dialogs->save = [&](QString* name, int* index) {
+        bool saved = false;
+        WithModalDialog(
+            [&](QFileDialog* dialog) {
+                dialog->setDirectory(folder);
+                TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), kLatin1Shown);
+                stayedOpen = dialog->isVisible();
+            },
+            [&] {
+                saved = quorvel::CQtShellDialogs().AskSaveFileName(saving->GetWindow(), {}, dialogs->saveFilter, name,
+                                                                   index);
+            });
+        return saved;
+    };
+    EXPECT_FALSE(saving->DoFileSaveAs());
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(dialogs->messages, std::vector<QString>{quorvel::LoadShellString(quorvel::IDS_OPEN_IN_ANOTHER_WINDOW)
+                                                          .arg(quorvel::DisplayText(Path(kLatin1Text)))});
+    EXPECT_EQ(EntriesIn(temp.path()), before);
+    EXPECT_EQ(temp.Read(kLatin1), bytes);
+    EXPECT_EQ(held->GetPathName(), Path(kLatin1Text));
+    EXPECT_NE(held->IsModified(), 0);
+    EXPECT_EQ(saving->GetPathName(), Path(QStringLiteral("other.bmp")));
+}
+
 // A pick of a row makes Qt look its path up in its own model, which lists the name again
 // as a row of its own until it finds no such file: the views show each file once all the
 // same.
@@ -501,8 +540,8 @@ TEST_F(FileNames, SaveAsReplacesExactlyTheChosenFile)
                         QTest::keyClick(view, Qt::Key_Return);
                     },
                     [&] {
-                        saved = quorvel::CQtShellDialogs().AskSaveFileName(nullptr, {}, dialogs->saveFilter, name,
-                                                                           index);
+                        saved = quorvel::CQtShellDialogs().AskSaveFileName(document->GetWindow(), {},
+                                                                           dialogs->saveFilter, name, index);
                     });
                 bmpOptions.emplace(true);
                 return saved;

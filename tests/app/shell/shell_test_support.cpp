@@ -68,6 +68,8 @@ quorvel::MessageAnswer FakeDialogs::ShowMessage(QWidget*, const QString& text, q
                                                 const QString&)
 {
     messages.push_back(text);
+    if (onMessage)
+        onMessage(text);
     if (answers.empty())
         return quorvel::MessageAnswer::Cancel;
     const quorvel::MessageAnswer answer = answers.front();

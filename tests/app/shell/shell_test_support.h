@@ -34,9 +34,11 @@ namespace shelltest {
 
 class FakeDialogs : public quorvel::CShellDialogs {
 public:
-    // Every message shown, and the answers to give in turn (Cancel once they run out).
+    // Every message shown, and the answers to give in turn (Cancel once they run out);
+    // onMessage, when set, sees each message as it shows.
     std::vector<QString> messages;
     std::deque<quorvel::MessageAnswer> answers;
+    std::function<void(const QString& text)> onMessage;
     // Files the Open dialog chooses, or the dialog that chooses them from the name filters.
     QStringList openFiles;
     std::function<QStringList(const QStringList& nameFilters)> open;

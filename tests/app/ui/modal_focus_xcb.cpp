@@ -14,22 +14,19 @@
 #include <QDockWidget>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 #include <functional>
-#include <optional>
 
 #include "app/shell/drawing_functions.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/panel_place.h"
-#include "app/shell/settings_store.h"
 #include "app/shell/shell_strings.h"
 #include "app/ui/layer_manager_dlg.h"
-#include "app/ui/program_parts.h"
 #include "app/ui/status_button.h"
 #include "engine/picture/picture.h"
 #include "engine/pixels/layer_base.h"
 #include "tests/app/shell/shell_test_support.h"
 #include "tests/app/shell/xcb_sanitizer_suppressions.h"
+#include "tests/app/ui/tool_test_support.h"
 
 using namespace quorvel;
 using namespace shelltest;
@@ -50,33 +47,13 @@ void ClickButton(QWidget* dialog, QDialogButtonBox::ButtonRole role)
     FAIL() << "no button of the role";
 }
 
-// Closes the next modal dialog to open, once it is shown, in the way given.
-void CloseNextModal(std::function<void(QWidget*)> close)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, close = std::move(close)] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        QTest::qWait(100);  // as a person would see it first
-        close(dialog);
-    });
-    poll->start(10);
-}
-
 // The program started on fresh settings with one picture open, counting the runs of its
 // Undo command.
-class ModalFocusScreenshot : public testing::Test {
+class ModalFocusScreenshot : public tooltest::WholeProgramScreenshot {
 protected:
     void SetUp() override
     {
-        AppSettings().Wipe();
-        m_test.emplace(MakeProgramParts());
-        ASSERT_TRUE(m_test->app->InitInstance());
-        frame = m_test->app->GetMainFrame();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        ASSERT_NO_FATAL_FAILURE(WholeProgramScreenshot::SetUp());
         CChildFrame* child = OpenPicture(frame, MakeArgbPicture(200, 150, [](int, int) { return 0xFF808080u; }),
                                          QStringLiteral("focus.bmp"));
         view = child->GetView();
@@ -99,11 +76,9 @@ protected:
         return m_undos == before + 1;
     }
 
-    CMainFrame* frame = nullptr;
     CTamsleyView* view = nullptr;
 
 private:
-    std::optional<TestApp> m_test;
     int m_undos = 0;
 };
 
@@ -124,7 +99,7 @@ TEST_F(ModalFocusScreenshot, AfterEachDialogTheMainWindowIsActiveAndCtrlZReaches
     for (const auto& dialog : dialogs) {
         // Something to undo, made from the menu.
         frame->Action(ID_LAYER_NEW)->trigger();
-        CloseNextModal(dialog.close);
+        const tooltest::OnNextModal closing(dialog.close);
         frame->Action(dialog.command)->trigger();
         EXPECT_TRUE(ViewGetsTheKeys()) << dialog.name;
         EXPECT_TRUE(CtrlZUndoes()) << dialog.name;

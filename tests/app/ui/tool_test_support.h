@@ -1,8 +1,8 @@
 // The tool front-ends' test set-up: the program's own tool manager and brush library in a
 // test application, a picture of one engine layer shown 1/1 in the main frame's active
 // view, and the user's hand: mouse and keys with modifiers through QTest, and the idle
-// turns the program would run, run here until none is wanted; and the same program on a
-// real screen for the screenshot programs.
+// turns the program would run, run here until none is wanted; and the same program, or the
+// whole program with its real dialogs, on a real screen for the screenshot programs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,14 +10,17 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/shell/main_frame.h"
 #include "app/shell/settings_store.h"
 #include "app/ui/brush_manager.h"
+#include "app/ui/program_parts.h"
 #include "app/ui/tool_base.h"
 #include "app/ui/tool_manager.h"
 #include "engine/picture/engine_functions.h"
@@ -219,6 +222,44 @@ protected:
     void* handle = nullptr;
     ITzPicture* picture = nullptr;
     CTamsleyView* view = nullptr;
+};
+
+// The whole program, its real dialogs and messages included, started on fresh settings
+// with its main window active, for the screenshot programs that drive it as a person does.
+class WholeProgramScreenshot : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        quorvel::AppSettings().Wipe();
+        program.emplace(MakeProgramParts());
+        ASSERT_TRUE(program->app->InitInstance());
+        frame = program->app->GetMainFrame();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    }
+
+    std::optional<shelltest::TestApp> program;
+    CMainFrame* frame = nullptr;
+};
+
+// While it lives: once the next modal dialog or message is the active window, runs `act`
+// on it, which closes it.
+class OnNextModal {
+public:
+    explicit OnNextModal(std::function<void(QWidget*)> act)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, act = std::move(act)] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || !dialog->isVisible() || QApplication::activeWindow() != dialog)
+                return;
+            m_poll.stop();
+            QTest::qWait(100);  // as a person would see it first
+            act(dialog);
+        });
+        m_poll.start(10);
+    }
+
+private:
+    QTimer m_poll;
 };
 
 }  // namespace tooltest
