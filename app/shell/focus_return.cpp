@@ -29,9 +29,23 @@ bool CFocusReturn::eventFilter(QObject* watched, QEvent* event)
             QTimer::singleShot(0, this, &CFocusReturn::ReturnFocus);
         // Inside a dialog or a popup the keys stay theirs.
         else if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget())
-            m_frame->TakeKeysFrom(widget);
+            TakeKeysFrom(widget);
     }
     return QObject::eventFilter(watched, event);
+}
+
+void CFocusReturn::TakeKeysFrom(const QWidget* leaving)
+{
+    const QWidget* keys = QApplication::focusWidget();
+    if (!keys || (keys != leaving && !leaving->isAncestorOf(keys)) || !m_frame->isVisible())
+        return;
+    // Only what lies in the frame's own window or in a panel of it; the windows of the
+    // pictures are the MDI area's own, and the frame's hiding is its closing.
+    const QWidget* window = leaving->window();
+    if (leaving == m_frame || (window != m_frame && window->parentWidget() != m_frame) ||
+        m_frame->GetMdiArea()->isAncestorOf(leaving))
+        return;
+    m_frame->FocusMainWindow();
 }
 
 void CFocusReturn::ReturnFocus()

@@ -25,6 +25,9 @@ protected:
 
 private:
     void ReturnFocus();
+    // A widget of the frame or of a panel hides while it holds the keys (the options bar
+    // replaced or floated, a box of it): the active view takes them first.
+    void TakeKeysFrom(const QWidget* leaving);
 
     CMainFrame* m_frame;
 };

@@ -3,7 +3,6 @@
 #include "app/shell/main_frame.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -395,26 +394,11 @@ void CMainFrame::FocusMainWindow()
         setFocus();
 }
 
-void CMainFrame::TakeKeysFrom(const QWidget* leaving)
-{
-    const QWidget* keys = QApplication::focusWidget();
-    if (!keys || (keys != leaving && !leaving->isAncestorOf(keys)) || !isVisible())
-        return;
-    // Only what lies in the frame's own window or in a panel of it; the windows of the
-    // pictures are the MDI area's own, and the frame's hiding is its closing.
-    const QWidget* window = leaving->window();
-    if (leaving == this || (window != this && window->parentWidget() != this) || m_mdi->isAncestorOf(leaving))
-        return;
-    FocusMainWindow();
-}
-
 void CMainFrame::ShowToolOptions()
 {
     bool floated = false;
     QRect place;
     if (m_options) {
-        // Its controls would pass the keys on as they go, to the next widget Qt finds.
-        TakeKeysFrom(m_options);
         floated = m_options->isFloating();
         place = m_options->frameGeometry();
         DeleteToolOptions();

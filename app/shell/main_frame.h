@@ -50,10 +50,6 @@ public:
     // The tool palette's control whose object name is the id, or null.
     QWidget* GetToolPaletteControl(int id) const;
     void FocusMainWindow();
-    // Before a widget of the frame or of a panel goes away while it holds the keys (the
-    // options bar replaced or floated, a box of it hidden): the active view takes them,
-    // so that they fall on no other picture's window.
-    void TakeKeysFrom(const QWidget* leaving);
 
     // The action of a command id, or null.
     QAction* Action(int id) const;
