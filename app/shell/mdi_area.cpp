@@ -1,7 +1,10 @@
 // Qt's own area switches windows on Ctrl+Tab only for keys sent inside it, a dialog opened
 // by a view included, and not for the text tool's key sink on the options bar. The area
 // installs itself as the application's event filter, so the override here decides for
-// every key.
+// every key, and sees each window's activation start before the window that was active
+// lets go: the first event of a switch is the state change of the window coming up,
+// while the area still names the other one current, so the picture a box was typed for
+// is still the active one when the box applies its text.
 #include "app/shell/mdi_area.h"
 
 #include <QAction>
@@ -10,6 +13,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
+#include <utility>
 
 #include "app/shell/shell_strings.h"
 
@@ -37,7 +42,10 @@ bool IsWithin(QObject* watched, const QWidget* outer)
 
 }  // namespace
 
-CMdiArea::CMdiArea(QWidget* parent) : QMdiArea(parent) {}
+CMdiArea::CMdiArea(QWidget* parent) : QMdiArea(parent)
+{
+    connect(this, &QMdiArea::subWindowActivated, this, &CMdiArea::GiveKeysTo);
+}
 
 void CMdiArea::Bring(QMdiSubWindow* window)
 {
@@ -53,8 +61,47 @@ bool CMdiArea::MaySwitchFrom(QObject* watched) const
     return !QApplication::activeModalWidget() && !QApplication::activePopupWidget() && IsWithin(watched, window());
 }
 
+bool CMdiArea::StartsActivation(QObject* watched, const QEvent* event) const
+{
+    if (event->type() != QEvent::WindowStateChange && event->type() != QEvent::Close)
+        return false;
+    auto* window = qobject_cast<QMdiSubWindow*>(watched);
+    if (!window || window->mdiArea() != this)
+        return false;
+    // A state change of the current window, or one that leaves a window inactive (Tile
+    // restoring a maximized one), activates nothing.
+    return event->type() == QEvent::Close ||
+           (window != currentSubWindow() && (window->windowState() & Qt::WindowActive));
+}
+
+void CMdiArea::TakeKeysBeforeActivation()
+{
+    QWidget* keys = QApplication::focusWidget();
+    if (!keys || isAncestorOf(keys) || !IsWithin(keys, window()) || QApplication::activeModalWidget() ||
+        QApplication::activePopupWidget())
+        return;
+    // Leaving the box is what applies its text, as after a click elsewhere.
+    keys->clearFocus();
+    // The activation follows at once, within this event; a close that asks first and is
+    // then cancelled activates nothing, and the keys come back as its question closes.
+    m_keysTaken = true;
+    QTimer::singleShot(0, this, [this] { m_keysTaken = false; });
+}
+
+void CMdiArea::GiveKeysTo(QMdiSubWindow* activated)
+{
+    if (!activated || !std::exchange(m_keysTaken, false))
+        return;
+    // The keys may have been in a floating panel's window.
+    window()->activateWindow();
+    if (QWidget* view = activated->widget())
+        view->setFocus();
+}
+
 bool CMdiArea::eventFilter(QObject* watched, QEvent* event)
 {
+    if (StartsActivation(watched, event))
+        TakeKeysBeforeActivation();
     if (!IsSwitchKey(event))
         return QMdiArea::eventFilter(watched, event);
     if (MaySwitchFrom(watched)) {

@@ -4,6 +4,10 @@
 // or its panels holds the keys, and never while a modal dialog or a popup is open, so that
 // a dialog keeps working on the picture shown active. The Window menu lists the windows,
 // numbered in that order, the active one checked.
+// However the active picture changes (those keys, the Window menu, a new or opened window,
+// a close), a box of the main frame or of a panel holding the keys lets go of them first,
+// and so applies what was typed into it to the picture it was typed for, as it does when a
+// click on another window takes them; the newly active picture's view then has the keys.
 #pragma once
 
 #include <QList>
@@ -30,7 +34,15 @@ protected:
 private:
     // Whether a window switch asked by a key sent to the object may happen now.
     bool MaySwitchFrom(QObject* watched) const;
+    // The event starts a change of the active window: one of the area's windows about to
+    // become the active one, or closing.
+    bool StartsActivation(QObject* watched, const QEvent* event) const;
+    // A widget of the main frame's windows outside the area holding the keys lets go of
+    // them (a box then applies its text); they go to the view of the window activated next.
+    void TakeKeysBeforeActivation();
+    void GiveKeysTo(QMdiSubWindow* activated);
     void FillWindowList(QMenu* menu);
 
     QList<QAction*> m_windowItems;
+    bool m_keysTaken = false;
 };

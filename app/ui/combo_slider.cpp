@@ -54,10 +54,17 @@ void CComboSlider::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
         close();
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        // Closing commits; the entry then ends as Return in the box ends it.
+        CSlideCombobox* owner = m_owner;
+        close();
+        if (owner)
+            owner->EndEntry();
+        return;
+    }
     default:
         QFrame::keyPressEvent(event);
     }

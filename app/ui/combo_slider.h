@@ -1,7 +1,8 @@
 // The drop-down of a slide combo: CComboSlider, a popup frame holding one CPopupSlider.
 // Dragging its thumb reports each new position to the owner combo as a value that is
 // changing; the popup closes when it loses the focus, a click lands outside it, or Escape
-// or Enter is pressed, and closing commits the slider's position to the owner.
+// or Enter is pressed, and closing commits the slider's position to the owner; Return
+// or Enter also ends the owner's entry.
 #pragma once
 
 #include <QFrame>

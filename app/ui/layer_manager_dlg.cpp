@@ -80,7 +80,7 @@ void CLayerManagerDlg::InitControls()
     m_opacity->setFixedWidth(64);
     opacityRow->addWidget(m_opacity);
     // The box commits an entry at Return or Enter first (its own connection comes first).
-    connect(m_opacity, &QLineEdit::returnPressed, this, &CLayerManagerDlg::GiveKeysToView);
+    connect(m_opacity, &CSlideCombobox::entryEnded, this, &CLayerManagerDlg::GiveKeysToView);
     opacityRow->addStretch(1);
     layout->addLayout(opacityRow);
 

@@ -25,7 +25,10 @@ CSlideCombobox::CSlideCombobox(QWidget* parent)
     connect(m_arrow, &QToolButton::clicked, this, &CSlideCombobox::slideComboDrop);
     connect(this, &CSlideCombobox::slideComboDrop, this, &CSlideCombobox::OpenPopup, Qt::QueuedConnection);
     // Return and the keypad's Enter end the typing as leaving the box does.
-    connect(this, &QLineEdit::returnPressed, this, &CSlideCombobox::CommitText);
+    connect(this, &QLineEdit::returnPressed, this, [this] {
+        CommitText();
+        emit entryEnded();
+    });
     PlaceArrow();
     UpdateText();
 }

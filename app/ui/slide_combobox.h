@@ -3,7 +3,8 @@
 // then shows the value in force), or drags the popup slider's thumb (each new position
 // is reported while dragging, and closing the popup commits). Listeners hear 5101 for
 // each commit and 5102 for each position of a drag, with the value and the one
-// committed before.
+// committed before. Return or Enter, in the box or in the popup, also ends the entry,
+// which its owner hears as entryEnded (to give the keys back to the picture).
 #pragma once
 
 #include <QLineEdit>
@@ -42,6 +43,9 @@ public:
     int GetMaximum() const { return m_maximum; }
     CComboSlider* GetPopup() const { return m_popup; }
 
+    // Return or Enter in the popup slider: its value is committed as it closed.
+    void EndEntry() { emit entryEnded(); }
+
     // Shows the value as FormatValue gives it.
     virtual void UpdateText();
     // The value's text; the base gives it in decimal.
@@ -51,6 +55,8 @@ signals:
     // Asks for the popup slider (the arrow, F4 or Alt+Down); the combo opens it once the
     // events already waiting have run.
     void slideComboDrop();
+    // The user ended an entry with Return or Enter, after its commit.
+    void entryEnded();
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;

@@ -1,7 +1,10 @@
 // The text tool's key sink.
 #include "app/ui/text_tool_edit.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 
 namespace {
 
@@ -15,6 +18,62 @@ RTextToolEdit::RTextToolEdit(QWidget* parent) : RControl(parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setFixedSize(1, 1);
+}
+
+RTextToolEdit::~RTextToolEdit()
+{
+    TakeKeysFrom(nullptr);
+}
+
+void RTextToolEdit::TakeKeysFrom(QWidget* holder)
+{
+    if (m_holder == holder)
+        return;
+    if (m_holder) {
+        m_holder->removeEventFilter(this);
+        m_holder->setAttribute(Qt::WA_InputMethodEnabled, m_holderHadInputMethod);
+    }
+    m_holder = holder;
+    if (m_holder) {
+        m_holderHadInputMethod = m_holder->testAttribute(Qt::WA_InputMethodEnabled);
+        m_holder->setAttribute(Qt::WA_InputMethodEnabled);
+        m_holder->installEventFilter(this);
+    }
+    // The input method asks the object with the focus again whether it takes text.
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+}
+
+bool RTextToolEdit::TakesKeys() const
+{
+    return hasFocus() || (m_holder && m_holder->hasFocus());
+}
+
+bool RTextToolEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_holder)
+        return RControl::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    case QEvent::KeyRelease:
+        keyReleaseEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    case QEvent::InputMethod:
+        inputMethodEvent(static_cast<QInputMethodEvent*>(event));
+        return true;
+    case QEvent::InputMethodQuery: {
+        auto* query = static_cast<QInputMethodQueryEvent*>(event);
+        for (uint bit = 1; bit != 0 && bit <= uint(query->queries()); bit <<= 1) {
+            if (query->queries() & bit)
+                query->setValue(Qt::InputMethodQuery(bit), inputMethodQuery(Qt::InputMethodQuery(bit)));
+        }
+        query->accept();
+        return true;
+    }
+    default:
+        return RControl::eventFilter(watched, event);
+    }
 }
 
 void RTextToolEdit::OnAttach()

@@ -36,9 +36,9 @@ bool IsAllDigits(const QString& text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-QComboBox* AddList(QWidget* panel, int id, int minimumChars)
+CChoiceList* AddList(QWidget* panel, int id, int minimumChars)
 {
-    auto* list = new QComboBox(panel);
+    auto* list = new CChoiceList(panel);
     list->setObjectName(QString::number(id));
     list->setMinimumContentsLength(minimumChars);
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -72,6 +72,8 @@ CToolOptionsText::CToolOptionsText(CTool_Text* tool, QWidget* parent)
     connect(m_sizes, &QComboBox::activated, this, &CToolOptionsText::SizeChosen);
     connect(m_sizes->lineEdit(), &QLineEdit::textEdited, this, &CToolOptionsText::SizeTyped);
     connect(m_sizes->lineEdit(), &QLineEdit::returnPressed, this, &CToolOptionsText::EndSizeEntry);
+    for (CChoiceList* list : {m_faces, m_styles})
+        connect(list, &CChoiceList::choiceConfirmed, this, &CToolOptionsDlg::GiveKeysToView);
     // The size box passes its focus on to the list, which sees it leave.
     m_sizes->installEventFilter(this);
     connect(&m_colour, &QAbstractButton::clicked, this, &CToolOptionsText::ColourClicked);
@@ -167,6 +169,7 @@ void CToolOptionsText::FaceChosen(int index)
     PTzChar field[32] = {};
     std::copy_n(name.begin(), std::min(name.size(), std::size(field) - 1), field);
     TextTool()->SetFaceName(field);
+    EndChoice(m_faces);
 }
 
 void CToolOptionsText::StyleChosen(int index)
@@ -174,6 +177,7 @@ void CToolOptionsText::StyleChosen(int index)
     if (index < 0 || index > 3)
         return;
     TextTool()->SetStyle(index & 1, index & 2 ? kBoldWeight : kRegularWeight);
+    EndChoice(m_styles);
 }
 
 void CToolOptionsText::SizeChosen(int index)
@@ -183,6 +187,15 @@ void CToolOptionsText::SizeChosen(int index)
     m_size = kSizes[index];
     m_typedSize = 0;
     TextTool()->SetHeight(int16_t(m_size));
+    EndChoice(m_sizes);
+}
+
+void CToolOptionsText::EndChoice(CChoiceList* list)
+{
+    // The text tool hands the view's keys on to its key sink: the next letters go on at
+    // the caret in what was chosen.
+    if (list->TakeChoiceFromPopup())
+        GiveKeysToView();
 }
 
 void CToolOptionsText::SizeTyped(const QString& text)

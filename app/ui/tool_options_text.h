@@ -5,13 +5,13 @@
 
 #include <QPointer>
 
+#include "app/ui/choice_list.h"
 #include "app/ui/colour_buttons.h"
 #include "app/ui/text_tool_edit.h"
 #include "app/ui/text_underline_button.h"
 #include "app/ui/tool_options.h"
 #include "app/ui/tool_text.h"
 
-class QComboBox;
 
 class CToolOptionsText : public CToolOptionsDlg, public ITextToolPanel, public IFocusTakenListener {
 public:
@@ -46,9 +46,12 @@ private:
     void FillFontList();
     // The size box's text for a size: empty for none (0).
     static QString SizeText(int size);
+    // A choice from a list goes to the text at once; made in the list's popup it also
+    // gives the keys back to the text.
     void FaceChosen(int index);
     void StyleChosen(int index);
     void SizeChosen(int index);
+    void EndChoice(CChoiceList* list);
     // A typed size waits for the end of its typing; a size chosen from the list goes at
     // once.
     void SizeTyped(const QString& text);
@@ -60,9 +63,9 @@ private:
     RTextToolEdit m_sink;
     RTextColor m_colour;
     RTextUnderLineButton m_underline;
-    QComboBox* m_faces;
-    QComboBox* m_styles;
-    QComboBox* m_sizes;
+    CChoiceList* m_faces;
+    CChoiceList* m_styles;
+    CChoiceList* m_sizes;
     int m_size = 0;
     // The size typed and not yet applied; 0 for none.
     int m_typedSize = 0;

@@ -206,14 +206,23 @@ int CTool_Text::OnTimer(CTamsleyView* view)
     int32_t top = 0;
     int32_t bottom = 0;
     CaretLine(m_font, y, height, &top, &bottom);
-    view->FlashTextCursor(x, top, KeySinkHasFocus(), bottom);
+    view->FlashTextCursor(x, top, KeySinkTakesKeys(), bottom);
     return 1;
 }
 
 int CTool_Text::OnIdle(CTamsleyView* view)
 {
     RTextToolEdit* sink = m_panel ? m_panel->GetKeySink() : nullptr;
-    if (view && sink && view->hasFocus())
+    if (!view || !sink)
+        return 0;
+    // A sink in a window other than the view's (the options bar floats) could take the
+    // keys only by taking that window away from the picture: it takes the view's instead.
+    if (sink->window() != view->window()) {
+        sink->TakeKeysFrom(view);
+        return 0;
+    }
+    sink->TakeKeysFrom(nullptr);
+    if (view->hasFocus())
         sink->setFocus();
     return 0;
 }
@@ -248,8 +257,10 @@ void CTool_Text::SetPanel(ITextToolPanel* panel)
 {
     if (m_panel == panel)
         return;
-    if (RTextToolEdit* sink = m_panel ? m_panel->GetKeySink() : nullptr)
+    if (RTextToolEdit* sink = m_panel ? m_panel->GetKeySink() : nullptr) {
         sink->SetReceiver(nullptr);
+        sink->TakeKeysFrom(nullptr);
+    }
     m_panel = panel;
     if (RTextToolEdit* sink = m_panel ? m_panel->GetKeySink() : nullptr)
         sink->SetReceiver(this);
@@ -358,8 +369,8 @@ ITzPicture* CTool_Text::ActivePicture()
     return ViewPicture(ActiveView());
 }
 
-bool CTool_Text::KeySinkHasFocus() const
+bool CTool_Text::KeySinkTakesKeys() const
 {
     RTextToolEdit* sink = m_panel ? m_panel->GetKeySink() : nullptr;
-    return sink && sink->hasFocus();
+    return sink && sink->TakesKeys();
 }

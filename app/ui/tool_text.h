@@ -49,9 +49,10 @@ public:
     int OnLButtonDown(uint32_t flags, _tagPTzMOUSEPOINT* point, CTamsleyView* view) override;
     int OnMouseMove(uint32_t flags, _tagPTzMOUSEPOINT* point, CTamsleyView* view) override;
     int OnLButtonUp(uint32_t flags, _tagPTzMOUSEPOINT* point, CTamsleyView* view) override;
-    // Flashes the caret: shown only while the key sink has the focus. 1.
+    // Flashes the caret: shown only while the keys reach the key sink. 1.
     int OnTimer(CTamsleyView* view) override;
-    // While the view has the focus the key sink takes it. 0.
+    // While the view has the focus the key sink takes it, or, from a floating options bar,
+    // takes the view's keys. 0.
     int OnIdle(CTamsleyView* view) override;
     // The view's Undo and Redo moved the caret: the panel follows.
     void OnUndo(CTamsleyView* view) override;
@@ -93,7 +94,7 @@ private:
     void RefreshPanel(ITzPicture* picture);
     // The active view's picture, where typed keys go; null without one.
     static ITzPicture* ActivePicture();
-    bool KeySinkHasFocus() const;
+    bool KeySinkTakesKeys() const;
 
     std::unique_ptr<ITzToolText> m_engine;
     ITextToolPanel* m_panel = nullptr;
