@@ -6,10 +6,13 @@
 
 #include "app/shell/layer_naming.h"
 #include "app/shell/packed_dib.h"
+#include "base/error_codes.h"
 #include "engine/picture/engine_functions.h"
 #include "engine/picture/picture.h"
 #include "engine/pixels/layer_dib_exchange.h"
 #include "engine/pixels/layer_image.h"
+
+using quorvel::ClipOutcome;
 
 namespace {
 
@@ -68,10 +71,8 @@ TzClipBoard::TzClipBoard(std::unique_ptr<IClipboardPort> port) : m_port(std::mov
 
 TzClipBoard::~TzClipBoard() = default;
 
-int TzClipBoard::Keep(ITzLayerImage* layer)
+void TzClipBoard::Keep(ITzLayerImage* layer)
 {
-    if (!layer)
-        return 0;
     // Copies start at the origin, wherever the selection lay.
     PTzRECT bounds = {};
     layer->GetBounds(&bounds);
@@ -80,17 +81,42 @@ int TzClipBoard::Keep(ITzLayerImage* layer)
     Release();
     m_kept.reset(layer);
     m_sequence = m_port->GetSequenceNumber();
-    return 1;
 }
 
-int TzClipBoard::Copy(ITzPicture* picture)
+template <typename Take>
+ClipOutcome TzClipBoard::KeepFrom(ITzPicture* picture, Take take)
 {
-    return picture ? Keep(picture->CreateCopyLayer()) : 0;
+    ITzLayerBase* active = picture->GetLayerbyIndex(picture->GetActiveLayerID());
+    if (!active)
+        return ClipOutcome::Refused;
+    // A text layer's pixels are not copied: pasted, they would be an image nobody could
+    // edit as text. The user converts the layer first.
+    if (!active->IsImageLayer())
+        return ClipOutcome::NotImageLayer;
+    PTzSetLastError(0);
+    if (ITzLayerImage* layer = take()) {
+        Keep(layer);
+        return ClipOutcome::Kept;
+    }
+    // Given an image layer, the engine makes no copy without a code only when the
+    // selection lies beside the layer.
+    return PTzGetLastError() != 0 ? ClipOutcome::Failed : ClipOutcome::NothingSelected;
 }
 
-int TzClipBoard::Cut(ITzPicture* picture)
+ClipOutcome TzClipBoard::Copy(ITzPicture* picture)
 {
-    return picture ? Keep(picture->DoCut()) : 0;
+    if (!picture)
+        return ClipOutcome::Refused;
+    return KeepFrom(picture, [picture] { return picture->CreateCopyLayer(); });
+}
+
+ClipOutcome TzClipBoard::Cut(ITzPicture* picture)
+{
+    // Without a selection, or while another edit holds the picture, a cut does nothing,
+    // as the engine refuses it.
+    if (!picture || !picture->GetSelectionLayer(0) || !picture->AbleEditing())
+        return ClipOutcome::Refused;
+    return KeepFrom(picture, [picture] { return picture->DoCut(); });
 }
 
 bool TzClipBoard::IsCurrent()
@@ -109,19 +135,20 @@ void TzClipBoard::Release()
     m_kept.reset();
 }
 
-void TzClipBoard::Paste(ITzPicture* picture)
+int TzClipBoard::Paste(ITzPicture* picture)
 {
     if (!picture)
-        return;
-    const uint16_t layers = picture->GetLayerCount();
+        return 0;
     CPackedDib dib;
+    int pasted = 0;
     if (IsCurrent())
-        picture->DoPasteImageLayer(m_kept.get());
+        pasted = picture->DoPasteImageLayer(m_kept.get());
     else if (PackedDibFromImage(m_port->GetImage(), &dib))
-        picture->DoPasteDIB(reinterpret_cast<const BITMAPINFOHEADER*>(dib.bytes.get()), dib.size);
+        pasted = picture->DoPasteDIB(reinterpret_cast<const BITMAPINFOHEADER*>(dib.bytes.get()), dib.size);
     // A bitmap, or a layer without a name, would give a layer nobody can tell apart.
-    if (picture->GetLayerCount() > layers)
+    if (pasted)
         NameUnnamedLayer(*picture, picture->GetActiveLayerID());
+    return pasted;
 }
 
 int TzClipBoard::GetImageSize(int32_t* width, int32_t* height)

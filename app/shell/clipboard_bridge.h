@@ -22,17 +22,19 @@ public:
     TzClipBoard& operator=(const TzClipBoard&) = delete;
 
     // The selected pixels (all of the active image layer without a selection), moved to
-    // start at (0, 0), replace the layer kept before: 1; 0 with nothing changed when the
-    // picture gives no layer (no picture, no image layer, a selection beside the layer).
-    int Copy(ITzPicture* picture) override;
+    // start at (0, 0), replace the layer kept before. When none are kept (a text layer
+    // active, a selection beside the layer, a copy that could not be made) the layer kept
+    // before stays, so that a later paste gives what was copied last.
+    quorvel::ClipOutcome Copy(ITzPicture* picture) override;
     // The same with the pixels taken out of the picture, as an undo step; a selection is
     // needed.
-    int Cut(ITzPicture* picture) override;
+    quorvel::ClipOutcome Cut(ITzPicture* picture) override;
     // The kept layer while it is current, else the clipboard's image, inserted above the
-    // active layer and centred, as an undo step. Nothing without a picture or an image,
-    // or for an image whose bitmap would not fit 32 bits. A pasted layer without a name
-    // (an image, or a copy of an unnamed layer) is named as New Layer names.
-    void Paste(ITzPicture* picture) override;
+    // active layer and centred, as an undo step: 1. 0 without a picture or an image, for
+    // an image whose bitmap would not fit 32 bits, or with a code (a paste that could not
+    // be made). A pasted layer without a name (an image, or a copy of an unnamed layer) is
+    // named as New Layer names.
+    int Paste(ITzPicture* picture) override;
     // The size of the current kept layer, else of the clipboard's image: 1; 0 without either.
     int GetImageSize(int32_t* width, int32_t* height) override;
     // Going inactive puts a current kept layer on the clipboard as a bitmap, made first,
@@ -40,15 +42,18 @@ public:
     // Coming back releases the kept layer when the clipboard changed meanwhile.
     void OnAppActivate(bool active) override;
 
-    // Whether a layer is kept, for the tests.
-    bool HasKeptLayer() const { return m_kept != nullptr; }
+    // The layer kept (null when none), for the tests.
+    const ITzLayerImage* KeptLayer() const { return m_kept.get(); }
 
 private:
     struct KeptLayerDeleter {
         void operator()(ITzLayerImage* layer) const;
     };
 
-    int Keep(ITzLayerImage* layer);
+    // Keeps the layer that `take` makes of the picture's active image layer.
+    template <typename Take>
+    quorvel::ClipOutcome KeepFrom(ITzPicture* picture, Take take);
+    void Keep(ITzLayerImage* layer);
     // Whether the kept layer is still what the clipboard holds; when the clipboard
     // changed since it was kept, it is released at once.
     bool IsCurrent();

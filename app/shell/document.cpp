@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "app/shell/application.h"
+#include "app/shell/edit_failure.h"
 #include "app/shell/error_text.h"
 #include "app/shell/layer_naming.h"
 #include "app/shell/new_dialog.h"
@@ -180,5 +181,5 @@ void CTamsleyDoc::ReportTransformFailure(int words, int code) const
     if (code == ITzERR_LAYER_CANNOT_TRANSFORM)
         ShellDialogs().ShowMessage(m_window, LoadShellString(IDS_CONVERT_TEXT_LAYERS_FIRST), MessageButtons::Ok);
     else if (code != 0)
-        ShellDialogs().ShowMessage(m_window, LoadShellString(words).arg(ErrorReason(code)), MessageButtons::OkError);
+        ReportEditFailure(m_window, words, code);
 }

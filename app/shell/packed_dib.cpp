@@ -8,6 +8,7 @@
 
 #include "base/checked_size.h"
 #include "base/corvane_types.h"
+#include "base/error_codes.h"
 
 namespace {
 
@@ -43,8 +44,10 @@ bool PackedDibFromImage(const QImage& image, CPackedDib* dib)
     const QImage pixels = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                                         : QImage::Format_RGB32);
     std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size]);
-    if (pixels.isNull() || !bytes)
+    if (pixels.isNull() || !bytes) {
+        PTzSetLastError(PTzERR_OUT_OF_MEMORY);
         return false;
+    }
     const int32_t width = pixels.width();
     const int32_t height = pixels.height();
     const uint32_t stride = RowBytes24(width);

@@ -20,7 +20,8 @@ struct CPackedDib {
 bool PackedDib24Size(int64_t width, int64_t height, uint32_t* size);
 
 // The image as a packed 24-bit DIB: true with it; false (the DIB untouched) for a null or
-// empty image, one whose bitmap does not fit 32 bits, or when memory is short.
+// empty image, one whose bitmap does not fit 32 bits, or when memory is short (and then
+// with PTzERR_OUT_OF_MEMORY as the last error).
 bool PackedDibFromImage(const QImage& image, CPackedDib* dib);
 
 // A packed DIB of 24 bits without compression as an image (rows either way up); a null

@@ -152,7 +152,8 @@ public:
     void DataChangedSelection(const PTzRECT* rect, int flag) override;
 
     // The picture commands (picture_view_commands.cpp; the menus in view_commands.h).
-    // Each does nothing without a picture; an engine step refused leaves it as it was.
+    // Each does nothing without a picture; an engine step refused leaves it as it was,
+    // and one that fails leaves it as it was too and says why.
     void OnUndo();
     void OnRedo();
     void OnCut();

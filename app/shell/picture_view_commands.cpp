@@ -1,19 +1,22 @@
 // The view's picture commands: undo and redo, the clipboard, fill, the selection, resize,
 // the rotations and crop, the layer commands and zoom. Most call one engine step; resize
-// and the rotations run as operations with progress. Engine results are not reported: a
-// refused step leaves the picture as it was. The layer commands give the view the focus
-// back, so that keys reach it again after a click on the layers panel.
+// and the rotations run as operations with progress. A step the engine refuses leaves
+// the picture as it was without a word; one that fails (memory running short) leaves it
+// as it was too and says why. The layer commands give the view the focus back, so that
+// keys reach it again after a click on the layers panel.
 #include "app/shell/application.h"
 #include "app/shell/current_colours.h"
 #include "app/shell/document.h"
+#include "app/shell/edit_failure.h"
 #include "app/shell/layer_naming.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/picture_view.h"
+#include "app/shell/shell_dialogs.h"
 #include "app/shell/shell_links.h"
 #include "app/shell/shell_strings.h"
+#include "app/shell/view_editing.h"
 #include "engine/picture/engine_functions.h"
 #include "engine/tools/tool_crop.h"
-#include "engine/tools/tool_fill.h"
 #include "engine/tools/tool_layer_merge.h"
 #include "engine/tools/tool_mask.h"
 
@@ -57,6 +60,25 @@ void Rotate(CTamsleyDoc* document, uint32_t code)
         document->RotatePicture(code);
 }
 
+// Why Copy or Cut kept nothing, when there is something to say: words is the command's
+// failure message.
+void SayWhyNothingWasKept(QWidget* window, ClipOutcome outcome, int words)
+{
+    switch (outcome) {
+    case ClipOutcome::NotImageLayer:
+        ShellDialogs().ShowMessage(window, LoadShellString(IDS_COPY_IMAGE_LAYERS_ONLY), MessageButtons::Ok);
+        break;
+    case ClipOutcome::NothingSelected:
+        ShellDialogs().ShowMessage(window, LoadShellString(IDS_NOTHING_TO_COPY), MessageButtons::Ok);
+        break;
+    case ClipOutcome::Failed:
+        ReportEditFailure(window, words, PTzGetLastError());
+        break;
+    default:
+        break;
+    }
+}
+
 }  // namespace
 
 void CTamsleyView::OnUndo()
@@ -78,19 +100,19 @@ void CTamsleyView::OnRedo()
 void CTamsleyView::OnCut()
 {
     if (IClipboardBridge* clipboard = Clipboard(); clipboard && GetPicture())
-        clipboard->Cut(GetPicture());
+        SayWhyNothingWasKept(window(), clipboard->Cut(GetPicture()), IDS_COULD_NOT_CUT);
 }
 
 void CTamsleyView::OnCopy()
 {
     if (IClipboardBridge* clipboard = Clipboard(); clipboard && GetPicture())
-        clipboard->Copy(GetPicture());
+        SayWhyNothingWasKept(window(), clipboard->Copy(GetPicture()), IDS_COULD_NOT_COPY);
 }
 
 void CTamsleyView::OnPaste()
 {
     if (IClipboardBridge* clipboard = Clipboard(); clipboard && GetPicture())
-        clipboard->Paste(GetPicture());
+        RunEdit(window(), IDS_COULD_NOT_PASTE, [&] { return clipboard->Paste(GetPicture()); });
 }
 
 void CTamsleyView::OnFillColor()
@@ -103,8 +125,7 @@ void CTamsleyView::OnFillColor()
         return;
     _tagPTzCOLOR front;
     colours->GetFrontColor(&front);
-    ITzToolFill fill;
-    fill.FillData(picture, &front, opacity);
+    CViewEditing::Fill(this, front, opacity);
 }
 
 void CTamsleyView::OnSelectionMode()
@@ -172,14 +193,15 @@ void CTamsleyView::OnCrop()
 {
     if (ITzPicture* picture = GetPicture()) {
         ITzToolCrop crop;
-        crop.DoCrop(picture);
+        RunEdit(window(), IDS_COULD_NOT_CROP, [&] { return crop.DoCrop(picture); });
     }
 }
 
 void CTamsleyView::NewLayer()
 {
     if (ITzPicture* picture = GetPicture())
-        picture->NewImageLayer(MakeNewLayerName(*picture).c_str());
+        RunEdit(window(), IDS_COULD_NOT_ADD_LAYER,
+                [&] { return picture->NewImageLayer(MakeNewLayerName(*picture).c_str()); });
 }
 
 void CTamsleyView::OnNewLayer()
@@ -199,7 +221,7 @@ void CTamsleyView::OnMergeAll()
 {
     if (ITzPicture* picture = GetPicture()) {
         ITzToolLayerMerge merge;
-        merge.MergeLayers(picture);
+        RunEdit(window(), IDS_COULD_NOT_MERGE, [&] { return merge.MergeLayers(picture); });
     }
     setFocus();
 }
@@ -208,15 +230,17 @@ void CTamsleyView::OnMergeDown()
 {
     if (ITzPicture* picture = GetPicture()) {
         ITzToolLayerMerge merge;
-        merge.MergeLayerDown(picture);
+        RunEdit(window(), IDS_COULD_NOT_MERGE, [&] { return merge.MergeLayerDown(picture); });
     }
     setFocus();
 }
 
 void CTamsleyView::OnConvertToImage()
 {
-    if (ITzPicture* picture = GetPicture())
-        picture->ConvertLayerToImageLayer(picture->GetActiveLayerID());
+    if (ITzPicture* picture = GetPicture()) {
+        const uint16_t active = picture->GetActiveLayerID();
+        RunEdit(window(), IDS_COULD_NOT_CONVERT, [&] { return picture->ConvertLayerToImageLayer(active); });
+    }
     setFocus();
 }
 

@@ -84,6 +84,17 @@ public:
     virtual bool Pick(QWidget* parent, uint32_t count, uint32_t start, uint32_t* chosen) = 0;
 };
 
+// What a Copy or a Cut came to. Whenever no layer was kept, the clipboard and the picture
+// are as they were.
+enum class ClipOutcome {
+    Kept,             // the selected pixels are kept for the next paste
+    Refused,          // nothing to say: no picture, or a Cut without a selection or while
+                      // another edit holds the picture
+    NotImageLayer,    // the active layer is a text layer, whose pixels are not copied
+    NothingSelected,  // the selection holds none of the active layer's pixels
+    Failed,           // the copy could not be made: its code is the thread's last error
+};
+
 class IClipboardBridge {
 public:
     virtual ~IClipboardBridge() = default;
@@ -92,11 +103,13 @@ public:
     // The program became active or inactive.
     virtual void OnAppActivate(bool active) = 0;
     // The picture's selected pixels kept for the next paste (Cut also takes them out of
-    // the picture): nonzero when a layer was kept. Without a bridge (as here) nothing is.
-    virtual int Copy(ITzPicture*) { return 0; }
-    virtual int Cut(ITzPicture*) { return 0; }
-    // Inserts what was copied, or the clipboard's image, as the picture's new active layer.
-    virtual void Paste(ITzPicture*) {}
+    // the picture). Without a bridge (as here) nothing is.
+    virtual ClipOutcome Copy(ITzPicture*) { return ClipOutcome::Refused; }
+    virtual ClipOutcome Cut(ITzPicture*) { return ClipOutcome::Refused; }
+    // Inserts what was copied, or the clipboard's image, as the picture's new active layer:
+    // nonzero when it did; 0 with the picture as it was otherwise, the code of a failure
+    // in the thread's last error (none when there was nothing to paste).
+    virtual int Paste(ITzPicture*) { return 0; }
 };
 
 // The three floating panels of the main frame, by their slot.

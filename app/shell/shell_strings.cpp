@@ -55,6 +55,35 @@ QString LoadShellString(int id)
         return QStringLiteral("Could not resize the picture: %1. It was left as it was.");
     case IDS_COULD_NOT_ROTATE:
         return QStringLiteral("Could not rotate the picture: %1. It was left as it was.");
+    case IDS_COULD_NOT_GRADIENT:
+        return QStringLiteral("Could not paint the gradient: %1. The picture was left as it was.");
+    case IDS_COULD_NOT_FILL:
+        return QStringLiteral("Could not fill: %1. The picture was left as it was.");
+    case IDS_COULD_NOT_PAINT:
+        return QStringLiteral("Could not paint the stroke: %1. The picture was left as it was.");
+    case IDS_COULD_NOT_MERGE:
+        return QStringLiteral("Could not merge the layers: %1. The picture was left as it was.");
+    case IDS_COULD_NOT_CONVERT:
+        return QStringLiteral("Could not convert the layer to an image layer: %1. The picture was left as it was.");
+    case IDS_COULD_NOT_PASTE:
+        return QStringLiteral("Could not paste: %1. The picture was left as it was.");
+    case IDS_COULD_NOT_CUT:
+        return QStringLiteral("Could not cut: %1. The picture and the clipboard were left as they were.");
+    case IDS_COULD_NOT_COPY:
+        return QStringLiteral("Could not copy: %1. The clipboard was left as it was.");
+    case IDS_COULD_NOT_CROP:
+        return QStringLiteral("Could not crop the picture: %1. It was left as it was.");
+    case IDS_COULD_NOT_MOVE:
+        return QStringLiteral("Could not move: %1. The picture was left as it was.");
+    case IDS_COULD_NOT_ADD_LAYER:
+        return QStringLiteral("Could not add a layer: %1. The picture was left as it was.");
+    case IDS_COULD_NOT_TYPE:
+        return QStringLiteral("Could not draw the text: %1. The picture was left as it was.");
+    case IDS_COPY_IMAGE_LAYERS_ONLY:
+        return QStringLiteral("Only image layers can be copied: convert the text layer to an image layer first "
+                              "(Layer > Convert to Image).");
+    case IDS_NOTHING_TO_COPY:
+        return QStringLiteral("The selection holds none of the layer's pixels: nothing was copied.");
     case IDS_PRINTER_REFUSED:
         return QStringLiteral("the printer did not accept the document");
     case IDS_LAYER:

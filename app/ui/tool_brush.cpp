@@ -6,8 +6,10 @@
 #include <new>
 
 #include "app/shell/current_colours.h"
+#include "app/shell/edit_failure.h"
 #include "app/shell/picture_view.h"
 #include "app/shell/settings_store.h"
+#include "app/shell/shell_strings.h"
 #include "app/ui/brush_manager.h"
 #include "app/ui/tool_cursors.h"
 #include "app/ui/tool_option_records.h"
@@ -57,6 +59,7 @@ int CTool_BrushBase::OnLButtonDown(uint32_t flags, _tagPTzMOUSEPOINT* point, CTa
         m_idleDone = 0;
         return 1;
     }
+    ReportFailedStroke(view);
     m_engine.reset();
     m_busy = 0;
     return 0;
@@ -82,6 +85,7 @@ int CTool_BrushBase::OnLButtonUp(uint32_t flags, _tagPTzMOUSEPOINT* point, CTams
             if (!ToPictureSubpixel(view, &last))
                 last = m_lastSample;
             result = m_engine->OnMouseUp(&last, view->GetPicture()) ? 1 : 0;
+            ReportFailedStroke(view);
         }
     }
     CToolBase::OnLButtonUp(flags, point, view);
@@ -99,10 +103,23 @@ int CTool_BrushBase::OnIdle(CTamsleyView* view)
     do {
         if (!m_engine || !m_engine->OnIdle(picture)) {
             m_idleDone = 1;
+            ReportFailedStroke(view);
             return 0;
         }
     } while (m_engine->HasIdleWork() && std::chrono::steady_clock::now() - start < kIdleTurn);
     return 1;
+}
+
+void CTool_BrushBase::ReportFailedStroke(CTamsleyView* view)
+{
+    const int code = m_engine ? m_engine->GetStrokeError() : 0;
+    if (code == 0)
+        return;
+    // The engine has taken the stroke back and has nothing more to do: dropped before the
+    // message, whose wait lets the release and idle turns through, so that it is said once.
+    m_engine.reset();
+    m_idleDone = 1;
+    quorvel::ReportEditFailure(view->window(), quorvel::IDS_COULD_NOT_PAINT, code);
 }
 
 int CTool_BrushBase::Activate(bool activate)

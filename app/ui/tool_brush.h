@@ -2,8 +2,9 @@
 // Each stroke gets a fresh engine brush tool with the current brush, colours and the
 // tool's options; the pointer samples go to it in sixteenths of a pixel, and while the
 // stroke runs the tool asks for idle time, in which the engine paints (and repeats dabs
-// while the pointer rests). The tool broadcasts 5153 with its brush index when the index
-// changed, for the brush previews of its options panel.
+// while the pointer rests). A stroke the engine could not paint (and so took back) is
+// reported once, when it ends. The tool broadcasts 5153 with its brush index when the
+// index changed, for the brush previews of its options panel.
 #pragma once
 
 #include <cstdint>
@@ -79,6 +80,9 @@ protected:
                     uint32_t brushIndex, uint8_t pressureFlags);
     // The cursor over an image layer.
     virtual uint32_t CursorId() const { return m_cursor; }
+    // When the engine's stroke ended failed: drops the engine tool and says why over the
+    // view's window.
+    void ReportFailedStroke(CTamsleyView* view);
 
     std::unique_ptr<ITzToolBrushBase> m_engine;
 

@@ -4,7 +4,9 @@
 #include <new>
 
 #include "app/shell/current_colours.h"
+#include "app/shell/edit_failure.h"
 #include "app/shell/picture_view.h"
+#include "app/shell/shell_strings.h"
 #include "app/ui/tool_cursors.h"
 #include "app/ui/tool_options_panels.h"
 #include "engine/tools/tool_bucket.h"
@@ -26,7 +28,9 @@ int CTool_Bucket::OnLButtonDown(uint32_t, _tagPTzMOUSEPOINT* point, CTamsleyView
     _tagPTzCOLOR front = {};
     colours->GetFrontColor(&front);
     ITzToolBucket bucket;
-    bucket.FillData(picture, &front, &at, m_tolerance, int(m_contiguous != 0), m_opacity);
+    quorvel::RunEdit(view->window(), quorvel::IDS_COULD_NOT_FILL, [&] {
+        return bucket.FillData(picture, &front, &at, m_tolerance, int(m_contiguous != 0), m_opacity);
+    });
     return 1;
 }
 

@@ -54,7 +54,8 @@ int CTool_Clone::OnLButtonDown(uint32_t flags, _tagPTzMOUSEPOINT* point, CTamsle
         m_destinationStart = pressed;
     }
     const int started = CTool_BrushBase::OnLButtonDown(flags, point, view);
-    if (!started)
+    // A stroke that failed said why itself.
+    if (!started && !m_source)
         quorvel::ShellDialogs().ShowMessage(view, CloneNeedsSourceText(), quorvel::MessageButtons::OkError);
     return started;
 }

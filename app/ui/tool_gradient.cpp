@@ -4,11 +4,14 @@
 #include <new>
 
 #include "app/shell/current_colours.h"
+#include "app/shell/edit_failure.h"
 #include "app/shell/picture_view.h"
+#include "app/shell/shell_strings.h"
 #include "app/ui/tool_cursors.h"
 #include "app/ui/tool_feedback.h"
 #include "app/ui/tool_option_records.h"
 #include "app/ui/tool_options_panels.h"
+#include "base/error_codes.h"
 #include "engine/tools/tool_gradient.h"
 
 namespace {
@@ -55,12 +58,13 @@ int CTool_Gradient::OnLButtonUp(uint32_t flags, _tagPTzMOUSEPOINT* point, CTamsl
     if (!view)
         return released;
     view->RemoveOverlay(kGradientOverlay);
-    Paint(view->GetPicture());
+    Paint(view);
     return released;
 }
 
-void CTool_Gradient::Paint(ITzPicture* picture) const
+void CTool_Gradient::Paint(CTamsleyView* view) const
 {
+    ITzPicture* picture = view->GetPicture();
     CImageDataManager* colours = CImageDataManager::GetImageDataManager();
     if (!picture || !colours || (m_start.x == m_end.x && m_start.y == m_end.y) || m_type > ITzGRADIENT_RADIAL)
         return;
@@ -73,11 +77,16 @@ void CTool_Gradient::Paint(ITzPicture* picture) const
     colours->GetBackColor(&info.endColor);
     ITzToolGradient gradient;
     void* job = gradient.DoGradient_2Start(picture, _tagITzGRADIENT_2_TYPE(m_type), &info, m_opacity);
-    if (!job)
+    // A refusal (another edit holds the picture, no image layer active) leaves no code.
+    if (!job) {
+        if (const int code = PTzGetLastError())
+            quorvel::ReportEditFailure(view->window(), quorvel::IDS_COULD_NOT_GRADIENT, code);
         return;
+    }
     while (gradient.DoGradient_2Run(job, nullptr)) {
     }
-    gradient.DoGradient_2End(job);
+    if (!gradient.DoGradient_2End(job))
+        quorvel::ReportEditFailure(view->window(), quorvel::IDS_COULD_NOT_GRADIENT, PTzGetLastError());
 }
 
 int CTool_Gradient::OnSetCursor(int32_t, int32_t, CTamsleyView* view)

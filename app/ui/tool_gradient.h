@@ -1,6 +1,7 @@
 // CTool_Gradient: the user drags a line; on release a linear or radial gradient from the
 // front to the back colour along it fills the active layer (through the selection) as
-// one undo step. A click without a drag paints nothing. Type and opacity are its option
+// one undo step, or, when it cannot be painted, a message says why and the picture stays
+// as it was. A click without a drag paints nothing. Type and opacity are its option
 // record.
 #pragma once
 
@@ -29,7 +30,7 @@ public:
 
 private:
     void ShowLine(CTamsleyView* view) const;
-    void Paint(ITzPicture* picture) const;
+    void Paint(CTamsleyView* view) const;
 
     uint32_t m_type = 0;
     PTzPOINT m_start = {0, 0};

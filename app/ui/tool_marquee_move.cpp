@@ -1,7 +1,9 @@
 // Moving the selection mask by drag and by key.
 #include "app/ui/tool_marquee_move.h"
 
+#include "app/shell/edit_failure.h"
 #include "app/shell/picture_view.h"
+#include "app/shell/shell_strings.h"
 #include "app/ui/tool_cursors.h"
 #include "app/ui/tool_manager.h"
 #include "app/ui/virtual_keys.h"
@@ -20,6 +22,12 @@ bool ActiveLayerFloats(ITzPicture* picture)
 {
     ITzLayerBase* active = picture->GetLayerbyIndex(picture->GetActiveLayerID());
     return active && active->IsImageLayer() && static_cast<ITzLayerImage*>(active)->GetFloatingLayer();
+}
+
+void SayWhyNotMoved(CTamsleyView* view, int failure)
+{
+    if (failure)
+        quorvel::ReportEditFailure(view->window(), quorvel::IDS_COULD_NOT_MOVE, failure);
 }
 
 }  // namespace
@@ -55,6 +63,16 @@ bool CTool_Marquee_Move::MoveSelection(ITzPicture* picture, _tagPTzOFFSET step)
     if (step.x != 0 || step.y != 0)
         selection->Move(&step);
     return true;
+}
+
+int CTool_Marquee_Move::RecordMove(ITzPicture* picture, _tagPTzOFFSET offset)
+{
+    PTzSetLastError(0);
+    ITzToolMask mask;
+    if (mask.MoveUndoSave(picture, &offset))
+        return 0;
+    MoveSelection(picture, {-offset.x, -offset.y});
+    return PTzLastErrorOr(PTzERR_OUT_OF_MEMORY);
 }
 
 int CTool_Marquee_Move::OnLButtonDown(uint32_t flags, _tagPTzMOUSEPOINT* point, CTamsleyView* view)
@@ -111,10 +129,9 @@ int CTool_Marquee_Move::OnLButtonUp(uint32_t flags, _tagPTzMOUSEPOINT* point, CT
     if (ToPicturePixel(view, point, &at) && MoveSelection(picture, {at.x - m_last.x, at.y - m_last.y}))
         m_last = at;
     // The selection has moved already; the step records the whole drag.
-    const _tagPTzOFFSET offset = {m_last.x - m_start.x, m_last.y - m_start.y};
-    ITzToolMask mask;
-    mask.MoveUndoSave(picture, &offset);
+    const int failure = RecordMove(picture, {m_last.x - m_start.x, m_last.y - m_start.y});
     picture->EditingStop(m_ticket);
+    SayWhyNotMoved(view, failure);
     return 1;
 }
 
@@ -133,9 +150,9 @@ int CTool_Marquee_Move::OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags,
         !picture->EditingStart(&ticket))
         return 0;
     MoveSelection(picture, step);
-    ITzToolMask mask;
-    mask.MoveUndoSave(picture, &step);
+    const int failure = RecordMove(picture, step);
     picture->EditingStop(ticket);
+    SayWhyNotMoved(view, failure);
     return 1;
 }
 

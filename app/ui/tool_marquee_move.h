@@ -28,6 +28,10 @@ public:
 private:
     // The selection layer moved by the step: false without one.
     static bool MoveSelection(ITzPicture* picture, _tagPTzOFFSET step);
+    // Records the selection's move by the offset, made already, as one undo step: 0. A
+    // move that cannot be recorded could never be undone: the selection goes back and the
+    // failure's code is returned.
+    static int RecordMove(ITzPicture* picture, _tagPTzOFFSET offset);
 
     PTzPOINT m_start = {0, 0};
     PTzPOINT m_last = {0, 0};

@@ -4,7 +4,9 @@
 #include <new>
 
 #include "app/shell/drawing_functions.h"
+#include "app/shell/edit_failure.h"
 #include "app/shell/picture_view.h"
+#include "app/shell/shell_strings.h"
 #include "app/ui/tool_cursors.h"
 #include "app/ui/tool_key_state.h"
 #include "app/ui/tool_marquee_move.h"
@@ -77,8 +79,9 @@ int CTool_Move::OnLButtonUp(uint32_t flags, _tagPTzMOUSEPOINT* point, CTamsleyVi
     PTzPOINT at;
     if (DragPoint(flags, point, view, &at))
         MoveTo(at);
-    if (m_engine)
-        m_engine->StopMove();
+    // Once per drag, at its end: a message during the drag would take the button-up.
+    if (const int failure = m_engine ? m_engine->StopMove() : 0; failure && view)
+        quorvel::ReportEditFailure(view->window(), quorvel::IDS_COULD_NOT_MOVE, failure);
     return 1;
 }
 
@@ -90,7 +93,8 @@ int CTool_Move::OnKeyDown(uint32_t key, uint32_t, uint32_t flags, CTamsleyView* 
     ITzToolMove* engine = Engine();
     if (engine && view) {
         engine->SetToolType(ITzTOOLMOVETYPE(MoveType(AltIn(flags))));
-        engine->KeyMove(view->GetPicture(), &step);
+        quorvel::RunEdit(view->window(), quorvel::IDS_COULD_NOT_MOVE,
+                         [&] { return engine->KeyMove(view->GetPicture(), &step); });
     }
     return 1;
 }

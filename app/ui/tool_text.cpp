@@ -8,12 +8,15 @@
 #include "app/shell/application.h"
 #include "app/shell/child_frame.h"
 #include "app/shell/document.h"
+#include "app/shell/edit_failure.h"
 #include "app/shell/layer_naming.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/picture_view.h"
+#include "app/shell/shell_strings.h"
 #include "app/ui/tool_option_records.h"
 #include "app/ui/tool_options_text.h"
 #include "app/ui/virtual_keys.h"
+#include "base/error_codes.h"
 #include "base/font.h"
 #include "base/font_text_port.h"
 #include "engine/tools/tool_text.h"
@@ -30,6 +33,15 @@ CTamsleyView* ActiveView()
     CTamsleyApp* app = CTamsleyApp::Get();
     CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
     return frame ? frame->GetActiveTamsleyView() : nullptr;
+}
+
+// After an edit of the engine's text tool, which leaves a code only when it failed (and
+// then left the text as it was): says why over the active view's window.
+void ReportFailedEdit()
+{
+    const int code = PTzGetLastError();
+    if (CTamsleyView* view = code != 0 ? ActiveView() : nullptr)
+        quorvel::ReportEditFailure(view->window(), quorvel::IDS_COULD_NOT_TYPE, code);
 }
 
 bool SameFaceName(const PTzChar* a, const PTzChar* b)
@@ -277,14 +289,17 @@ void CTool_Text::OnTextKeyDown(int key, Qt::KeyboardModifiers modifiers)
         RefreshPanel(picture);
     } else if (virtualKey == VK_DELETE) {
         m_engine->DoDelete(picture, 0);
+        ReportFailedEdit();
     }
 }
 
 void CTool_Text::OnTextChar(char16_t unit)
 {
     ITzPicture* picture = ActivePicture();
-    if (m_engine && picture && IsTypedCharacter(unit))
+    if (m_engine && picture && IsTypedCharacter(unit)) {
         m_engine->DoChar(picture, &m_font, uint16_t(unit), &m_colour);
+        ReportFailedEdit();
+    }
 }
 
 void CTool_Text::SetFaceName(const PTzChar* name)
@@ -293,8 +308,10 @@ void CTool_Text::SetFaceName(const PTzChar* name)
         return;
     CopyFaceName(m_font.faceName, name);
     m_valid |= ITzTEXTVALID_FACE;
-    if (ITzPicture* picture = m_engine ? ActivePicture() : nullptr)
+    if (ITzPicture* picture = m_engine ? ActivePicture() : nullptr) {
         m_engine->DoSetFontName(picture, &m_font);
+        ReportFailedEdit();
+    }
 }
 
 void CTool_Text::SetStyle(bool italic, uint16_t weight)
@@ -305,8 +322,10 @@ void CTool_Text::SetStyle(bool italic, uint16_t weight)
     m_font.italic = italic ? 1 : 0;
     m_font.weight = weight;
     m_valid |= kStyle;
-    if (ITzPicture* picture = m_engine ? ActivePicture() : nullptr)
+    if (ITzPicture* picture = m_engine ? ActivePicture() : nullptr) {
         m_engine->DoSetFontStyle(picture, &m_font);
+        ReportFailedEdit();
+    }
 }
 
 void CTool_Text::SetUnderline(bool underline)
@@ -315,8 +334,10 @@ void CTool_Text::SetUnderline(bool underline)
         return;
     m_font.underline = underline ? 1 : 0;
     m_valid |= ITzTEXTVALID_UNDERLINE;
-    if (ITzPicture* picture = m_engine ? ActivePicture() : nullptr)
+    if (ITzPicture* picture = m_engine ? ActivePicture() : nullptr) {
         m_engine->DoSetFontUnderLine(picture, &m_font);
+        ReportFailedEdit();
+    }
 }
 
 void CTool_Text::SetHeight(int16_t height)
@@ -325,8 +346,10 @@ void CTool_Text::SetHeight(int16_t height)
         return;
     m_font.height = height;
     m_valid |= ITzTEXTVALID_HEIGHT;
-    if (ITzPicture* picture = m_engine ? ActivePicture() : nullptr)
+    if (ITzPicture* picture = m_engine ? ActivePicture() : nullptr) {
         m_engine->DoSetFontSize(picture, &m_font);
+        ReportFailedEdit();
+    }
 }
 
 void CTool_Text::SetColor(const _tagPTzCOLOR& colour)
@@ -336,8 +359,10 @@ void CTool_Text::SetColor(const _tagPTzCOLOR& colour)
         return;
     m_colour = colour;
     m_valid |= ITzTEXTVALID_COLOR;
-    if (ITzPicture* picture = m_engine ? ActivePicture() : nullptr)
+    if (ITzPicture* picture = m_engine ? ActivePicture() : nullptr) {
         m_engine->DoSetFontColor(picture, &m_colour);
+        ReportFailedEdit();
+    }
 }
 
 void CTool_Text::RefreshPanel(ITzPicture* picture)

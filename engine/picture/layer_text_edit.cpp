@@ -182,7 +182,10 @@ void ITzLayerText::Relayout(uint32_t first, uint32_t last, int64_t x, bool rowsC
     // end before the layer is placed at its start point, a right-aligned layer far to the
     // right would come back narrower from every save.
     m_size = {PTzSaturate32(width), PTzSaturate32(height)};
-    ResizePreviewLayer();
+    // An image that cannot take the new size would show the text cut off: it is made
+    // anew, drawn as it is shown.
+    if (ResizePreviewLayer() != 0)
+        RenewPreviewLayer();
     const int64_t top = RowTop(first);
     PTzRECT redraw;
     if (rowsChanged || first != last || (changed & ITzTEXTROW_HEIGHT)) {

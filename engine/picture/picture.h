@@ -152,7 +152,8 @@ public:
     int DoSetLayerLink(ITzLayerBase* layer, int link) override;
 
     // Paste. The new layer goes above the active one and becomes active: 1; 0 when it
-    // cannot be made or inserted (nothing kept, nothing active changed).
+    // cannot be made or inserted (nothing kept, nothing active changed; the last error
+    // says why: memory, or a full stack).
     // A copy of the layer, rebuilt when its colour mode or bit depth differ from the picture's.
     int PasteImageLayer(ITzLayerImage* layer);
     int PasteDIB(const BITMAPINFOHEADER* header, uint32_t size);

@@ -154,7 +154,9 @@ int ITzPicture::NewImageLayer(const PTzChar* name)
     if (m_layerCount >= ITzPICTURE_MAX_LAYERS)
         return PTzFailWithZero(ITzERR_TOO_MANY_LAYERS);
     std::unique_ptr<ITzLayerImage, ITzLayerDestroyer> layer(CreateImagelayer());
-    if (!layer || !DoInsertLayer(IndexAboveActive(), layer.get()))
+    if (!layer)
+        return PTzFailWithZero(PTzERR_OUT_OF_MEMORY);
+    if (!DoInsertLayer(IndexAboveActive(), layer.get()))
         return 0;
     layer.release()->SetName(name);
     return 1;

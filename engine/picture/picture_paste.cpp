@@ -24,16 +24,22 @@ ITzLayerImage* ITzPicture::PasteCreateLayer()
         PTzSetLastError(ITzERR_TOO_MANY_LAYERS);
         return nullptr;
     }
-    return new (std::nothrow) ITzLayerImageARGB();
+    auto* layer = new (std::nothrow) ITzLayerImageARGB();
+    if (!layer)
+        PTzSetLastError(PTzERR_OUT_OF_MEMORY);
+    return layer;
 }
 
 int ITzPicture::InsertAsActive(ITzLayerImage* pasted)
 {
     OwnedLayer layer(pasted);
     const uint16_t index = IndexAboveActive();
-    // A refused insertion would otherwise leave the layer with nobody to free it.
-    if (!layer || InsertLayer(index, layer.get()) != 0)
+    if (!layer)
         return 0;
+    // A refused insertion (a full stack) would otherwise leave the layer with nobody to
+    // free it.
+    if (const int refused = InsertLayer(index, layer.get()))
+        return PTzFailWithZero(refused);
     layer.release();
     SetActiveLayerID(index);
     return 1;

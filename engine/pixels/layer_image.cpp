@@ -142,8 +142,11 @@ PTzHANDLE ITzLayerImage::CopyChannelData(PTzHANDLE channel)
 
 void ITzLayerImage::FreeBlockDataInfo(const _tagITzBLOCKDATAINFO& info)
 {
+    // A uniform channel has no handle; freeing null would replace the code of the failure
+    // that is being cleaned up after with EINVAL.
     for (uint32_t c = 0; c <= info.lastChannel && c < 4; ++c)
-        PTzHandleFree(info.channels[c].data);
+        if (info.channels[c].data)
+            PTzHandleFree(info.channels[c].data);
 }
 
 // Whole blocks, through the kind's public record view. SetBlockInfo frees the old

@@ -581,6 +581,10 @@ public:
     // changes into `undo`: 1; 0 with the layer and the list as they were for null
     // arguments, a list of another block type or a failed copy.
     int Crop(const PTzRECT* rect, ITzUndoBlockListBase* undo);
+    // Crop's copies alone, the layer left as it is: 1, or 0 as Crop. The cut that follows
+    // (SetSize to the layer's bounds within the rectangle) only removes blocks and needs
+    // no memory, so that an edit cropping several layers can fail before any has changed.
+    int KeepCropped(const PTzRECT* rect, ITzUndoBlockListBase* undo);
 
 protected:
     // Fills this layer's empty block list with deep copies of the blocks of `source`, a

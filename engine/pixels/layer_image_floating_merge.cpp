@@ -2,6 +2,7 @@
 // every block the merge can change, the resize to the merged bounds, and the merge of
 // block parts (any grids) or whole blocks (aligned grids), through the selection. A merge
 // either completes or is rolled back from its backups. Also the plain merge of two layers.
+#include <cerrno>
 #include <cstring>
 
 #include "base/error_codes.h"
@@ -90,6 +91,9 @@ int CheckedBackup(ITzUndoBlockListBase* list, Test&& test)
     if (result < 0)
         return result;
     const int error = PTzGetLastError();
+    // The allocator leaves its own, positive code: a failure all the same.
+    if (error == ENOMEM)
+        return PTzERR_OUT_OF_MEMORY;
     return error == ITzERR_CHANNEL_EXPAND || error == PTzERR_OUT_OF_MEMORY ? error : 0;
 }
 
@@ -108,7 +112,7 @@ public:
     {
         // Checked before any block changes, so that no merge stops halfway for want of them.
         if (!ScratchPagesFree(kMergePages))
-            return 0;
+            return PTzFailWithZero(PTzERR_OUT_OF_MEMORY);
         // The grid grows to the merged bounds before the merge and is cut to them only
         // once the backups are the caller's: cutting removes blocks and needs no memory,
         // and a rollback of a grid that only grew needs none either.
@@ -120,8 +124,11 @@ public:
             m_layer.SizeChanged(&m_dest);
             return 1;
         }
+        // The rollback tells the layer's observers of every block it gives back, which
+        // must not replace the code of the failure.
+        const int code = PTzLastErrorOr(PTzERR_OUT_OF_MEMORY);
         staged.RollBack(m_layer, m_dest);
-        return 0;
+        return PTzFailWithZero(code);
     }
 
 private:

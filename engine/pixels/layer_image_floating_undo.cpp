@@ -186,6 +186,16 @@ int ITzLayerImage::BackupBlockForUndo(uint32_t index, const PTzRECT* bounds, ITz
 
 int ITzLayerImage::Crop(const PTzRECT* rect, ITzUndoBlockListBase* undo)
 {
+    if (!KeepCropped(rect, undo))
+        return 0;
+    PTzRECT old, cropped;
+    GetBounds(&old);
+    PTzRectIntersect(&old, rect, &cropped);
+    return SetSize(&cropped, 1) == 0 ? 1 : 0;
+}
+
+int ITzLayerImage::KeepCropped(const PTzRECT* rect, ITzUndoBlockListBase* undo)
+{
     if (!rect || !SameType(*this, undo))
         return 0;
     PTzRECT old, cropped;
@@ -202,9 +212,7 @@ int ITzLayerImage::Crop(const PTzRECT* rect, ITzUndoBlockListBase* undo)
     }
     // The backups are copies, so the layer is as it was until the cut, which only
     // removes blocks and needs no memory: committing them first leaves nothing to roll back.
-    if (!staged.CommitTo(undo))
-        return 0;
-    return SetSize(&cropped, 1) == 0 ? 1 : 0;
+    return staged.CommitTo(undo) ? 1 : 0;
 }
 
 int ITzLayerImage::CopyToCutLayer(ITzLayerImage* source, const _tagITzBLOCKPOSITION* sourcePosition,

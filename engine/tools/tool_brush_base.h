@@ -66,7 +66,9 @@ struct _tagITzTOOLBRUSH_DOMERGEBRUSHINFO {
 
 // The tool holds the picture's editing ticket from OnMouseDown to OnMouseUp. Each stepwise
 // Start gives a job (null when there is nothing to do or no memory), Run answers nonzero
-// while work remains, and End frees the job.
+// while work remains, and End frees the job. A step that fails (memory, mostly) ends the
+// stroke at once: what it painted is taken back, the ticket given back, and the failure's
+// code kept for GetStrokeError.
 class LUMATRA_API ITzToolBrushBase : public ITzToolFloatingBase, public ITzMouseTrackOwner {
 public:
     // Tool ID 'flot'; the stroke cache taken from the scratch pool and zeroed.
@@ -75,8 +77,8 @@ public:
     ~ITzToolBrushBase() override;
 
     // One step of the running stroke: a step of a cache push, else a step of point work,
-    // else (the points have run dry) the start of a cache push. 1; 0 without a stroke or
-    // for a null picture.
+    // else (the points have run dry) the start of a cache push. 1; 0 without a stroke, for
+    // a null picture, or when the step failed and so ended the stroke.
     int OnIdle(ITzPicture* picture) override;
     // 1 when the next OnIdle has work now (a push under way, point work the samples so far
     // give, or paint in the cache to push), so that a caller may run it in the same turn;
@@ -85,12 +87,18 @@ public:
 
     // Starts a stroke: ticket, floating layer of the active image layer, mouse track
     // holding the first sample. 1; 0 with nothing held for null arguments, a ticket or
-    // floating layer that cannot be had, no stroke cache or no memory for the track.
+    // floating layer that cannot be had (a refusal), and for no stroke cache, no memory
+    // for the track or a floating layer left on the layer that cannot be merged away (a
+    // failure, whose code GetStrokeError then gives).
     virtual int OnMouseDown(_tagPTzMOUSEPOINT* sample, ITzPicture* picture);
     // Ends the stroke: the last sample and every remaining point painted, the cache
-    // pushed, the floating layer merged as one undo step, the ticket given back. 0 always
-    // (also for null arguments or without a stroke).
+    // pushed, the floating layer merged as one undo step, the ticket given back; or, when
+    // a step or the merge failed, the stroke taken back. 0 always (also for null
+    // arguments or without a stroke).
     virtual int OnMouseUp(_tagPTzMOUSEPOINT* sample, ITzPicture* picture);
+    // The code of the failure that ended the last stroke, whose paint was then taken
+    // back: 0 while it runs well, after it ended well and after a refused start.
+    int GetStrokeError() const { return m_strokeError; }
     // Queues a sample of the running stroke: 1, or 0 for null or without a stroke.
     virtual int OnMouseMove(_tagPTzMOUSEPOINT* sample, ITzPicture* picture);
     // Stores the brush (not owned) and switches it to its soft tip: 1; 0 while a stroke
@@ -235,6 +243,16 @@ protected:
     bool FitsWindow(const PTzRECT& dabRect) const;
     // Ends whichever point and push jobs are running.
     void EndJobs();
+    // Marks the running stroke failed with the thread's last error (out of memory when a
+    // failure left none); the first failure's code is kept. The stroke paints no more and
+    // ends, taken back, when the step returns to OnIdle or OnMouseUp.
+    void FailStroke();
+    // The end of a failed stroke: jobs ended, cache emptied, the stroke taken back
+    // (RollBackStroke), the ticket given back.
+    void EndFailedStroke(ITzPicture* picture);
+    // Takes back what a failed stroke did to the picture: in the base its floating layer
+    // is dropped.
+    virtual void RollBackStroke(ITzPicture* picture);
 
     std::unique_ptr<ITzMouseTrack> m_track;
     ITzBrushBase* m_brush = nullptr;            // not owned
@@ -260,4 +278,5 @@ protected:
     int m_pointPhase = 0;                       // 0 getting the tip, 1 painting the dab
     void* m_tipJob = nullptr;                   // the brush's
     _tagITzTOOLBRUSH_DOBRUSHINFO* m_paintJob = nullptr;
+    int m_strokeError = 0;                      // the code that ended the last stroke
 };

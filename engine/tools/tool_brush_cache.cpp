@@ -119,15 +119,18 @@ int ITzToolBrushBase::PushCache()
 
 _tagITzTOOLBRUSH_DOPUSHCACHEINFO* ITzToolBrushBase::DoPushCacheStart(ITzPicture* picture)
 {
-    if (m_cacheEmpty || !picture)
+    if (m_cacheEmpty || !picture || m_strokeError != 0)
         return nullptr;
     m_pushPicture = picture;
     PTzRECT rect = {m_dirtyRect.left + m_cacheOrigin.x, m_dirtyRect.top + m_cacheOrigin.y,
                     m_dirtyRect.right + m_cacheOrigin.x, m_dirtyRect.bottom + m_cacheOrigin.y};
     ITzLayerImage* floating = GetPushLayer(picture);
     auto* job = floating ? new (std::nothrow) _tagITzTOOLBRUSH_DOPUSHCACHEINFO{0, floating, rect, {}} : nullptr;
-    // Paint that cannot be pushed is dropped: kept, it would stop every later dab.
+    // Paint without a layer to take it is dropped: kept, it would stop every later dab.
+    // A layer that cannot take it ends the stroke.
     if (!job || !GetRectDataReady(floating, &job->rect, nullptr)) {
+        if (floating)
+            FailStroke();
         delete job;
         ClearCache();
         return nullptr;
@@ -142,7 +145,12 @@ int ITzToolBrushBase::DoPushCacheRun(_tagITzTOOLBRUSH_DOPUSHCACHEINFO* job)
         return 0;
     switch (job->state) {
     case 0:
-        MergeCacheToImage(job);
+        if (!MergeCacheToImage(job)) {
+            FailStroke();
+            ClearCache();
+            job->state = 4;
+            return 0;
+        }
         break;
     case 1:
         UpdateCacheDataForDataChange(job->floatingLayer, &job->rect, 1);

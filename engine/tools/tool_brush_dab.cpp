@@ -3,6 +3,7 @@
 // floating layer.
 #include <new>
 
+#include "base/error_codes.h"
 #include "engine/picture/picture.h"
 #include "engine/pixels/layer_image.h"
 #include "engine/tools/tool_brush_base.h"
@@ -35,13 +36,19 @@ _tagITzTOOLBRUSH_DOBRUSHINFO* ITzToolBrushBase::DoPushBrushStart(PTzRECT* dabRec
 {
     if (!dabRect || !DabHasPixels(dab))
         return nullptr;
-    return new (std::nothrow)
+    auto* job = new (std::nothrow)
         _tagITzTOOLBRUSH_DOBRUSHINFO{*dab, *dabRect, strength, 0, picture, nullptr, nullptr, nullptr};
+    if (!job) {
+        PTzSetLastError(PTzERR_OUT_OF_MEMORY);
+        FailStroke();
+    }
+    return job;
 }
 
 int ITzToolBrushBase::DoPushBurshRun(_tagITzTOOLBRUSH_DOBRUSHINFO* job)
 {
-    if (!job)
+    // A failed stroke paints no more of the dab.
+    if (!job || m_strokeError != 0)
         return 0;
     if (job->state == 0) {
         if (m_cacheEmpty && !DabFitsCache(job->dab)) {
@@ -95,12 +102,14 @@ _tagITzTOOLBRUSH_DOBRUSHIMAGEINFO* ITzToolBrushBase::DoPushBrushImageStart(PTzRE
                                                                             uint8_t strength, ITzPicture* picture)
 {
     ITzLayerImage* floating = picture ? GetPushLayer(picture) : nullptr;
-    if (!dabRect || !DabHasPixels(dab) || !floating)
+    if (!dabRect || !DabHasPixels(dab) || !floating || m_strokeError != 0)
         return nullptr;
     m_pushPicture = picture;
     PTzRECT rect = {dabRect->left, dabRect->top, dabRect->left + dab->width, dabRect->top + dab->height};
-    if (!GetRectDataReady(floating, &rect, nullptr))
+    if (!GetRectDataReady(floating, &rect, nullptr)) {
+        FailStroke();
         return nullptr;
+    }
     // The part of the dab that the (possibly cut) rectangle covers.
     PTzRECT part = {rect.left - dabRect->left, rect.top - dabRect->top, rect.right - dabRect->left,
                     rect.bottom - dabRect->top};
@@ -109,7 +118,12 @@ _tagITzTOOLBRUSH_DOBRUSHIMAGEINFO* ITzToolBrushBase::DoPushBrushImageStart(PTzRE
         return nullptr;
     PTzRECT layerRect;
     floating->PRECTtoLRECT(&rect, &layerRect);
-    return new (std::nothrow) _tagITzTOOLBRUSH_DOBRUSHIMAGEINFO{0, floating, view, rect, layerRect, strength};
+    auto* job = new (std::nothrow) _tagITzTOOLBRUSH_DOBRUSHIMAGEINFO{0, floating, view, rect, layerRect, strength};
+    if (!job) {
+        PTzSetLastError(PTzERR_OUT_OF_MEMORY);
+        FailStroke();
+    }
+    return job;
 }
 
 int ITzToolBrushBase::DoPushBrushImageRun(_tagITzTOOLBRUSH_DOBRUSHIMAGEINFO* job)
@@ -118,7 +132,11 @@ int ITzToolBrushBase::DoPushBrushImageRun(_tagITzTOOLBRUSH_DOBRUSHIMAGEINFO* job
         return 0;
     switch (job->state) {
     case 0:
-        MergeBrushToImage(job, job->opacity);
+        if (!MergeBrushToImage(job, job->opacity)) {
+            FailStroke();
+            job->state = 3;
+            return 0;
+        }
         break;
     case 1:
         UpdateCacheDataForDataChange(job->floatingLayer, &job->rect, 1);
@@ -153,8 +171,10 @@ _tagITzTOOLBRUSH_DOMERGEBRUSHINFO* ITzToolBrushBase::DoMergeBrushStart(_tagITzTO
     if (!job)
         return nullptr;
     auto* merge = new (std::nothrow) _tagITzTOOLBRUSH_DOMERGEBRUSHINFO{0, job};
-    if (merge)
-        MergeBrush(&job->dabRect, &job->dab, job->opacity);
+    if (!merge)
+        PTzSetLastError(PTzERR_OUT_OF_MEMORY);
+    if (!merge || !MergeBrush(&job->dabRect, &job->dab, job->opacity))
+        FailStroke();
     return merge;
 }
 

@@ -1,7 +1,8 @@
 // The retouching brushes' stroke: the active layer itself as the push target, the copy of
 // it under the cache's window, the write back block by block after each block was kept
 // in the record (indexed in the grid over the record's bounds, which a push past the
-// layer's edge does not renumber), and the record that makes the stroke one undo step.
+// layer's edge does not renumber), and the record that makes the stroke one undo step or,
+// when the stroke failed, gives the layer its blocks back.
 #include "engine/tools/tool_brush_nfloating_base.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <new>
 
+#include "base/error_codes.h"
 #include "engine/picture/picture.h"
 #include "engine/pixels/layer_image.h"
 #include "engine/pixels/undo_block_list.h"
@@ -82,22 +84,24 @@ ITzToolBrushNFloatingBase::~ITzToolBrushNFloatingBase()
 
 int ITzToolBrushNFloatingBase::OnMouseDown(_tagPTzMOUSEPOINT* sample, ITzPicture* picture)
 {
-    if (!sample || !picture || !StartEditing(picture))
+    m_strokeError = 0;
+    uint16_t index = 0;
+    ITzLayerImage* layer = ActiveImageLayer(picture, &index);
+    if (!sample || !layer || !StartEditing(picture))
         return 0;
-    const uint16_t index = picture->GetActiveLayerID();
-    ITzLayerBase* active = picture->GetLayerbyIndex(index);
-    ITzLayerImage* layer = active && active->IsImageLayer() ? static_cast<ITzLayerImage*>(active) : nullptr;
     _tagPTzSIZE size = {};
     picture->GetSize(&size);
     m_pictureRect = {0, 0, size.cx, size.cy};
+    PTzSetLastError(0);
     if (!m_window)
         m_window.reset(new (std::nothrow) RetouchArea());
     ITzMouseTrack* track = nullptr;
     // Everything is had before the first dab, so a stroke either runs whole or not at all.
-    if (layer && layer->ClearFloatingLayer() && SetDesLayer(layer, index) && m_window &&
+    if (layer->ClearFloatingLayer() && SetDesLayer(layer, index) && m_window &&
         m_window->Reserve(kWindowRoom, kWindowRoom, 4) && PrepareStroke(picture) && PrepareCacheBitmap())
         track = GetMouseTrack();
     if (!track) {
+        FailStroke();
         ReleasePendingUndoData();
         ReleaseStroke();
         m_track.reset();
@@ -179,8 +183,12 @@ bool ITzToolBrushNFloatingBase::WriteBack(const RetouchArea& area, const PTzRECT
 {
     if (!m_layer)
         return false;
+    // A block that cannot be kept is not written: the stroke fails, with the backup's code.
     PTzRECT part = rect;
-    BackupRectData(m_layer, &part);  // a block it could not keep is left as it is
+    if (!BackupRectData(m_layer, &part)) {
+        FailStroke();
+        return false;
+    }
     return ForEachBlock(*m_layer, rect, [&](uint32_t index, const PTzRECT& piece) {
         if (!Writable(index))
             return false;
@@ -209,7 +217,26 @@ int ITzToolBrushNFloatingBase::MergeFloatingLayer(ITzPicture* picture)
         ReleasePendingUndoData();
         return 0;
     }
-    return SaveUndoData(picture, 1);
+    if (picture->SaveUndoData(m_undoData, 1)) {
+        m_undoData = nullptr;
+        return 1;
+    }
+    // A step the history cannot keep could never be undone: the stroke is taken back.
+    FailStroke();
+    if (m_layer)
+        TakeBackKeptBlocks(*m_layer, *record);
+    ReleasePendingUndoData();
+    return 0;
+}
+
+void ITzToolBrushNFloatingBase::RollBackStroke(ITzPicture* picture)
+{
+    _tagITzUNDOFLOATING* record = FloatingRecord(m_undoData);
+    // A layer that refuses its blocks keeps the stroke as an undo step, so that nothing
+    // of the picture is lost.
+    if (record && m_layer && !TakeBackKeptBlocks(*m_layer, *record))
+        SaveUndoData(picture, 1);
+    ReleasePendingUndoData();
 }
 
 ITzLayerImage* ITzToolBrushNFloatingBase::GetPushLayer(ITzPicture* /*picture*/)

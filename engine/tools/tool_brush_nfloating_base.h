@@ -33,8 +33,8 @@ public:
     // Starts a stroke on the active image layer itself: ticket, the layer's floating
     // layer merged away (so the stroke sees what is shown), the record started, the
     // stroke's planes and the mouse track. 1; 0 with nothing held for null arguments,
-    // an active layer that is no image layer, or a ticket, merge or memory that cannot
-    // be had.
+    // an active layer that is no image layer or a ticket that cannot be had (refusals),
+    // or a merge or memory that cannot be had (a failure: GetStrokeError).
     int OnMouseDown(_tagPTzMOUSEPOINT* sample, ITzPicture* picture) override;
     // Keeps every block of the layer under the picture rectangle that meets the record's
     // bounds and is not kept yet: 1 when the record holds them all, 0 when one could not
@@ -44,8 +44,11 @@ public:
     // record with the index and the layer's bounds: 1, 0 for null or no memory.
     virtual int SetDesLayer(ITzLayerImage* layer, uint16_t index);
     // Hands the stroke's record to the picture when it holds anything: 1 when saved; 0
-    // (the record released) when the stroke wrote nothing.
+    // (the record released) when the stroke wrote nothing, or when the history refused
+    // the record, and then the stroke failed and was taken back.
     int MergeFloatingLayer(ITzPicture* picture) override;
+    // Gives the layer back the blocks the stroke kept, and its bounds.
+    void RollBackStroke(ITzPicture* picture) override;
     // The stroke's layer changes in all its channels: the display level is rebuilt with
     // flag 16.
     int UpdateCacheDataForDataChange(ITzLayerImage* layer, PTzRECT* rect, uint8_t flag) override;
@@ -86,7 +89,8 @@ protected:
 
 private:
     // Writes the area's part under the picture rectangle into the stroke's layer, block
-    // by block, each kept first: true when every block was written.
+    // by block, each kept first: true when every block was written; false, with nothing
+    // written and the stroke failed, when a block could not be kept.
     bool WriteBack(const lumatra::RetouchArea& area, const PTzRECT& rect);
     // Whether block `index` of the stroke's layer may be written: it lies beyond the
     // record's bounds or the record holds it.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "base/error_codes.h"
 #include "engine/picture/magic_search.h"
 #include "engine/picture/picture.h"
 #include "engine/pixels/colour_fill.h"
@@ -13,24 +14,29 @@
 int ITzToolBucket::FillData(ITzPicture* picture, _tagPTzCOLOR* colour, PTzPOINT* point, uint32_t tolerance,
                             int contiguous, uint8_t opacity)
 {
+    PTzSetLastError(0);  // a refusal leaves none
     _tagPTzSIZE size = {};
-    if (!picture || !colour || !point || picture->GetSize(&size) != 0 || point->x < 0 || point->y < 0 ||
+    ITzLayerImage* active = ActiveImageLayer(picture);
+    if (!active || !colour || !point || picture->GetSize(&size) != 0 || point->x < 0 || point->y < 0 ||
         point->x >= size.cx || point->y >= size.cy || !StartEditing(picture))
         return 0;
     int result = 0;
-    ITzLayerBase* active = picture->GetLayerbyIndex(picture->GetActiveLayerID());
+    int marked = 0;
     // The search looks at what is shown: a floating layer left on the layer is merged first.
-    if (active && active->IsImageLayer() && static_cast<ITzLayerImage*>(active)->ClearFloatingLayer()) {
+    if (active->ClearFloatingLayer()) {
         const PTzRECT all = {0, 0, size.cx, size.cy};
         const std::unique_ptr<ITzLayerImage, ITzLayerDestroyer> mask(new (std::nothrow) ITzLayerImageGray());
-        bool marked = mask && mask->SetSize(&all, 1) == 0;
-        if (marked && contiguous)
-            marked = ITzMagicSearch().Search(point, mask.get(), active, tolerance) == 0;
-        else if (marked)
-            marked = ITzCOLORFILL().FillSelection(point, mask.get(), active, uint8_t(tolerance)) == 0;
-        if (marked)
+        marked = mask ? mask->SetSize(&all, 1) : PTzERR_OUT_OF_MEMORY;
+        if (marked == 0 && contiguous)
+            marked = ITzMagicSearch().Search(point, mask.get(), active, tolerance);
+        else if (marked == 0)
+            marked = ITzCOLORFILL().FillSelection(point, mask.get(), active, uint8_t(tolerance));
+        if (marked == 0)
             result = FillThroughMask(picture, mask.get(), all, colour, opacity);
     }
+    // The allocator's code says more than the step's own.
+    if (!result)
+        PTzLastErrorOr(marked != 0 ? marked : PTzERR_OUT_OF_MEMORY);
     StopEditing(picture);
     return result;
 }
@@ -51,7 +57,10 @@ int ITzToolBucket::FillThroughMask(ITzPicture* picture, ITzLayerImage* mask, con
         result = MergeFloatingLayer(picture);
     }
     // A floating layer left behind would be merged by the next edit.
-    if (!result)
+    if (!result) {
+        const int code = PTzLastErrorOr(PTzERR_OUT_OF_MEMORY);
         DiscardFloatingLayer(picture);
+        PTzSetLastError(code);
+    }
     return result;
 }

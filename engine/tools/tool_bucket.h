@@ -13,10 +13,12 @@
 class LUMATRA_API ITzToolBucket : public ITzToolFloatingBase {
 public:
     // The point is in picture coordinates; `contiguous` nonzero fills the 4-connected
-    // region around it, 0 every matching pixel of the layer. 1 when the step was made;
-    // 0 for null arguments, a point outside the picture, while another edit holds the
-    // picture, for an active layer that is no image layer or when the mask, the search,
-    // the fill or the merge failed, and then the picture is as it was.
+    // region around it, 0 every matching pixel of the layer. 1 when the step was made.
+    // 0 with the last error 0 when refused: for null arguments, a point outside the
+    // picture, an active layer that is no image layer, or while another edit holds the
+    // picture; 0 with the failure's code as the last error when a floating layer left on
+    // the layer, the mask, the search, the fill or the merge failed. The picture is then
+    // as it was.
     int FillData(ITzPicture* picture, _tagPTzCOLOR* colour, PTzPOINT* point, uint32_t tolerance, int contiguous,
                  uint8_t opacity);
 

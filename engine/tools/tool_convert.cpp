@@ -3,7 +3,9 @@
 #include "engine/tools/tool_convert.h"
 
 #include <new>
+#include <utility>
 
+#include "base/error_codes.h"
 #include "base/memory.h"
 #include "engine/picture/picture.h"
 #include "engine/pixels/layer_backup_list.h"
@@ -106,10 +108,11 @@ ITzToolAutoConvert::ITzToolAutoConvert()
     m_toolID = ITzTOOLID_AUTO_CONVERT;
 }
 
-// The base destructor could no longer reach this kind's ReleaseUndoData.
+// The base destructor could no longer reach this kind's ReleaseUndoData, which would
+// delete the layers of a pending conversion with the picture still holding their images.
 ITzToolAutoConvert::~ITzToolAutoConvert()
 {
-    ReleasePendingUndoData();
+    TakeBackPending();
 }
 
 bool ITzToolAutoConvert::TakesOwnTicket() const
@@ -133,15 +136,24 @@ int ITzToolAutoConvert::ConvertAllLayers(ITzPicture* picture, ITzToolAutoConvert
 
 int ITzToolAutoConvert::Convert(ITzPicture& picture, uint16_t first, uint16_t last)
 {
+    const auto convert = [&] {
+        if (ConvertPending(&picture, first, last) && SavePending())
+            return 1;
+        // A step the history does not keep could never be undone: take it back.
+        TakeBackPending();
+        return 0;
+    };
     if (!TakesOwnTicket())
-        return ConvertUnderTicket(picture, first, last);
+        return convert();
     const lumatra::ToolEditScope edit(*this, &picture);
-    return edit.ok() ? ConvertUnderTicket(picture, first, last) : 0;
+    return edit.ok() ? convert() : 0;
 }
 
-int ITzToolAutoConvert::ConvertUnderTicket(ITzPicture& picture, uint16_t first, uint16_t last)
+int ITzToolAutoConvert::ConvertPending(ITzPicture* picture, uint16_t first, uint16_t last)
 {
-    ReleasePendingUndoData();
+    TakeBackPending();
+    if (!picture)
+        return 0;
     auto* record = static_cast<_tagITzUNDOCONVERT*>(PTzPointNew(sizeof(_tagITzUNDOCONVERT)));
     if (!record)
         return 0;
@@ -149,26 +161,48 @@ int ITzToolAutoConvert::ConvertUnderTicket(ITzPicture& picture, uint16_t first, 
     m_undoData = &record->head;
     if (!record->layers) {
         ReleasePendingUndoData();
-        return 0;
+        return PTzFailWithZero(PTzERR_OUT_OF_MEMORY);
     }
+    m_pendingPicture = picture;
     ITzLayerBackupList& list = *record->layers;
-    bool failed = false;
-    for (uint16_t index = first; index < last && !failed; ++index) {
-        ITzLayerBase* replaced = ConvertPlace(picture, index);
+    for (uint16_t index = first; index < last; ++index) {
+        ITzLayerBase* layer = picture->GetLayerbyIndex(index);
+        if (!layer || layer->IsImageLayer())
+            continue;
+        // A layer that cannot give its image up (too little memory to draw it) fails the
+        // whole conversion: the edit that needs it cannot be made either.
+        ITzLayerBase* replaced = ConvertPlace(*picture, index);
         const _tagITzLAYERBACKUPINFO item = {index, replaced};
-        if (replaced && list.InsertItem(&item, 0) != 0) {
-            RestorePlace(picture, index, replaced);
-            failed = true;
+        if (!replaced || list.InsertItem(&item, 0) != 0) {
+            if (replaced)
+                RestorePlace(*picture, index, replaced);
+            TakeBackPending();
+            return 0;
         }
     }
-    if (failed || list.GetItemCount() == 0 || !picture.SaveUndoData(m_undoData, 1)) {
-        // A step the history does not keep could never be undone: take it back.
-        RestoreAll(picture, list);
-        ReleasePendingUndoData();
+    if (list.GetItemCount() == 0) {
+        TakeBackPending();
         return 0;
     }
-    m_undoData = nullptr;
     return 1;
+}
+
+int ITzToolAutoConvert::SavePending()
+{
+    if (!m_pendingPicture)
+        return 1;
+    if (!m_pendingPicture->SaveUndoData(m_undoData, 1))
+        return 0;
+    m_undoData = nullptr;
+    m_pendingPicture = nullptr;
+    return 1;
+}
+
+void ITzToolAutoConvert::TakeBackPending()
+{
+    if (ITzPicture* picture = std::exchange(m_pendingPicture, nullptr); picture && m_undoData)
+        RestoreAll(*picture, *ConvertRecord(m_undoData)->layers);
+    ReleasePendingUndoData();
 }
 
 int ITzToolAutoConvert::DoUndo(ITzPicture* picture, _tagUNDODATABASE* head)

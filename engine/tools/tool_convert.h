@@ -38,10 +38,20 @@ public:
     // recorded; 0 with the picture unchanged for null arguments, an index out of range, a
     // layer that gives no rendered image, a refused ticket or when memory is short.
     static int ConvertLayer(ITzToolAutoConvert* tool, uint16_t index, ITzPicture* picture);
-    // Converts every layer that gives a rendered image, in one record saved only when one
-    // was converted: 1 then; 0 when none was, and then nothing changed (also when a
-    // conversion failed halfway: the ones made are taken back).
+    // Converts every layer that is no image layer, in one record saved only when one was
+    // converted: 1 then; 0 when none was, and then nothing changed (also when one of them
+    // could not be converted: the ones made are taken back).
     static int ConvertAllLayers(ITzPicture* picture, ITzToolAutoConvert* tool);
+
+    // For an edit that needs image layers and records its own step just after the
+    // conversion's: converts every convertible layer of the indexes [first, last) under
+    // the edit's ticket into one step kept pending, 1 when one was converted (0 with the
+    // picture unchanged otherwise). SavePending then hands the step to the history: 1, or
+    // with nothing pending; 0 when the history refuses it, the step still pending.
+    // TakeBackPending, or the tool's end, puts every replaced layer back in its place.
+    int ConvertPending(ITzPicture* picture, uint16_t first, uint16_t last);
+    int SavePending();
+    void TakeBackPending();
 
 protected:
     // The explicit command takes its own ticket; a conversion another edit needs runs
@@ -52,7 +62,9 @@ private:
     // Converts every convertible layer in [first, last) into one record: 1 when one was
     // converted and the history keeps the step, else 0 with the picture unchanged.
     int Convert(ITzPicture& picture, uint16_t first, uint16_t last);
-    int ConvertUnderTicket(ITzPicture& picture, uint16_t first, uint16_t last);
+
+    // The picture of the pending conversion; null when none is pending.
+    ITzPicture* m_pendingPicture = nullptr;
 };
 
 // The user's Convert command: the same conversion, recorded as 'tolc', so that undoing

@@ -23,6 +23,8 @@ struct CropJob {
     _tagITzUNDOCROP* record;  // owned until the crop saves it
     bool ran;
     bool failed;
+    // The conversion the crop needs, pending until the crop's step is saved after it.
+    ITzToolAutoConvert* conversion;
 };
 
 void FreeJob(CropJob* job)
@@ -40,58 +42,63 @@ _tagITzUNDOCROP* CropRecord(_tagUNDODATABASE* head)
     return reinterpret_cast<_tagITzUNDOCROP*>(head);
 }
 
-// Cuts one layer into its entry and moves it. False with the layer and entry unchanged.
-bool CropLayer(ITzLayerBase* layer, const PTzRECT& rect, _tagITzCROPLAYERENTRY& entry, _tagPTzOFFSET shift)
+// Fills every layer's entry: its bounds and, for an image layer, copies of the blocks the
+// crop changes. No layer changes: false when memory is short, the entries made so far
+// left to be freed with the record.
+bool KeepCroppedBlocks(ITzPicture& picture, const PTzRECT& rect, _tagITzUNDOCROP& record)
 {
-    layer->GetBounds(&entry.bounds);
-    if (layer->IsImageLayer()) {
+    _tagITzCROPLAYERENTRY* entries = lumatra::CropEntries(&record);
+    for (uint16_t index = 0; index < record.layerCount; ++index) {
+        ITzLayerBase* layer = picture.GetLayerbyIndex(index);
+        layer->GetBounds(&entries[index].bounds);
+        if (!layer->IsImageLayer())
+            continue;
         auto* image = static_cast<ITzLayerImage*>(layer);
         std::unique_ptr<ITzUndoTwoLevelBlockList> blocks(new (std::nothrow)
                                                              ITzUndoTwoLevelBlockList(image->GetBlockType()));
-        if (!blocks || !image->Crop(&rect, blocks.get()))
+        if (!blocks) {
+            PTzSetLastError(PTzERR_OUT_OF_MEMORY);
             return false;
-        entry.blocks = blocks.release();
+        }
+        if (!image->KeepCropped(&rect, blocks.get()))
+            return false;
+        entries[index].blocks = blocks.release();
     }
-    lumatra::ShiftLayer(layer, shift);
     return true;
 }
 
-// Every layer cut and moved, or, when one fails, every layer as it was.
-bool CropLayers(ITzPicture& picture, const PTzRECT& rect, _tagITzUNDOCROP& record)
+// Cuts every image layer to the rectangle and moves every layer and the selection, and
+// gives the picture the rectangle's size. With the cut-away blocks in the entries this
+// only removes blocks and needs no memory.
+void CutLayers(ITzPicture& picture, const PTzRECT& rect, _tagITzUNDOCROP& record)
 {
     const _tagPTzOFFSET shift = {record.shiftX, record.shiftY};
-    const _tagPTzOFFSET back = {-record.shiftX, -record.shiftY};
     _tagITzCROPLAYERENTRY* entries = lumatra::CropEntries(&record);
     for (uint16_t index = 0; index < record.layerCount; ++index) {
-        if (CropLayer(picture.GetLayerbyIndex(index), rect, entries[index], shift))
-            continue;
-        while (index-- > 0)
-            lumatra::ReplayCropLayer(picture.GetLayerbyIndex(index), entries[index], back, true);
-        return false;
+        ITzLayerBase* layer = picture.GetLayerbyIndex(index);
+        if (layer->IsImageLayer()) {
+            PTzRECT cropped;
+            PTzRectIntersect(&entries[index].bounds, &rect, &cropped);
+            static_cast<ITzLayerImage*>(layer)->SetSize(&cropped, 1);
+        }
+        lumatra::ShiftLayer(layer, shift);
     }
-    return true;
+    lumatra::ShiftLayer(picture.GetSelectionLayer(0), shift);
+    const _tagPTzSIZE size = {rect.right - rect.left, rect.bottom - rect.top};
+    picture.SetSize(&size);
 }
 
 // Layers that are no image layers cannot give up blocks, so they become image layers
-// first, as one 'autc' step under the crop's ticket. A layer that has no rendered image
-// to give up refuses the crop before anything changes.
-bool ConvertLayers(ITzPicture& picture)
+// first, under the crop's ticket: an 'autc' step kept pending, which the history gets
+// just before the crop's, or which is taken back when the crop fails. A layer that
+// cannot give its rendered image up refuses the crop with nothing changed.
+bool ConvertLayers(ITzPicture& picture, ITzToolAutoConvert& convert)
 {
-    const auto allImages = [&] {
-        for (uint16_t index = 0, count = picture.GetLayerCount(); index < count; ++index)
-            if (!picture.GetLayerbyIndex(index)->IsImageLayer())
-                return false;
-        return true;
-    };
-    if (allImages())
-        return true;
-    for (uint16_t index = 0, count = picture.GetLayerCount(); index < count; ++index) {
-        ITzLayerBase* layer = picture.GetLayerbyIndex(index);
-        if (!layer->IsImageLayer() && !layer->GetPreviewLayer())
-            return false;
-    }
-    ITzToolAutoConvert convert;
-    return ITzToolAutoConvert::ConvertAllLayers(&picture, &convert) && allImages();
+    const uint16_t count = picture.GetLayerCount();
+    for (uint16_t index = 0; index < count; ++index)
+        if (!picture.GetLayerbyIndex(index)->IsImageLayer())
+            return convert.ConvertPending(&picture, 0, count) != 0;
+    return true;
 }
 
 }  // namespace
@@ -147,13 +154,17 @@ int ITzToolCrop::DoCrop(ITzPicture* picture)
     if (!PTzRectIntersect(&bounds, &whole, &cut) || !StartEditing(picture))
         return 0;
     int result = 0;
-    if (ConvertLayers(*picture)) {
+    ITzToolAutoConvert convert;
+    if (ConvertLayers(*picture, convert)) {
         if (void* job = CropPictureStart(picture, &cut)) {
+            static_cast<CropJob*>(job)->conversion = &convert;
             while (CropPicture(job, nullptr)) {
             }
             result = CropPictureEnd(job);
         }
     }
+    // A conversion still pending belongs to a crop that failed.
+    convert.TakeBackPending();
     StopEditing(picture);
     return result;
 }
@@ -169,9 +180,11 @@ void* ITzToolCrop::CropPictureStart(ITzPicture* picture, const PTzRECT* rect)
         PTzSetLastError(ITzERR_INVALID);
         return nullptr;
     }
-    std::unique_ptr<CropJob, JobFree> job(new (std::nothrow) CropJob{picture, cut, nullptr, false, false});
-    if (!job)
+    std::unique_ptr<CropJob, JobFree> job(new (std::nothrow) CropJob{picture, cut, nullptr, false, false, nullptr});
+    if (!job) {
+        PTzSetLastError(PTzERR_OUT_OF_MEMORY);
         return nullptr;
+    }
     job->record = lumatra::NewCropRecord(m_toolID, cut, size, picture->GetLayerCount());
     return job->record ? job.release() : nullptr;
 }
@@ -185,18 +198,18 @@ int ITzToolCrop::CropPicture(void* handle, uint32_t* /*progress*/)
     ITzPicture& picture = *job->picture;
     _tagITzUNDOCROP& record = *job->record;
     // Pixels lifted by a drag would stay behind where the layers move: merged first.
+    // Everything that needs memory comes before the first layer changes, the history's
+    // steps included: the conversion the crop needed just before the crop, so that undo
+    // takes both back together. (Should the history keep the conversion and refuse the
+    // crop, the conversion stays as an undo step of its own.)
     if (record.layerCount != picture.GetLayerCount() || !lumatra::MergeFloatingFirst(picture) ||
-        !CropLayers(picture, job->rect, record)) {
+        !KeepCroppedBlocks(picture, job->rect, record) || (job->conversion && !job->conversion->SavePending()) ||
+        !picture.SaveUndoData(&record.head, 1)) {
         job->failed = true;
         return 0;
     }
-    lumatra::ShiftLayer(picture.GetSelectionLayer(0), {record.shiftX, record.shiftY});
-    const _tagPTzSIZE size = {job->rect.right - job->rect.left, job->rect.bottom - job->rect.top};
-    picture.SetSize(&size);
-    ReleasePendingUndoData();
-    m_undoData = &job->record->head;
     job->record = nullptr;
-    SaveUndoData(&picture, 1);
+    CutLayers(picture, job->rect, record);
     return 0;
 }
 

@@ -69,6 +69,12 @@ void ShiftLayer(ITzLayerBase* layer, _tagPTzOFFSET offset)
         layer->MoveCore(&offset);
 }
 
+namespace {
+
+// Replays one layer's entry: the layer moves by `shift` (before the blocks when
+// `shiftFirst`, else after) and takes back the entry's bounds and blocks, and the entry
+// then holds the bounds and blocks the layer gave up. False with the layer and the entry
+// unchanged when the blocks cannot be taken back.
 bool ReplayCropLayer(ITzLayerBase* layer, _tagITzCROPLAYERENTRY& entry, _tagPTzOFFSET shift, bool shiftFirst)
 {
     if (shiftFirst)
@@ -93,6 +99,8 @@ bool ReplayCropLayer(ITzLayerBase* layer, _tagITzCROPLAYERENTRY& entry, _tagPTzO
         ShiftLayer(layer, shift);
     return true;
 }
+
+}  // namespace
 
 int ApplyCropRecord(ITzPicture& picture, _tagITzUNDOCROP& record, bool undoOrder)
 {

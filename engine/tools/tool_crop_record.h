@@ -1,6 +1,6 @@
 // The crop record ('crop'): the shift and size terms of the step and, per layer, its
-// bounds and the blocks it gave up, with the per-layer and picture-wide replays that
-// both the crop and its undo and redo use. Library-private.
+// bounds and the blocks it gave up, with the picture-wide replay that its undo and redo
+// use. Library-private.
 #pragma once
 
 #include <cstdint>
@@ -47,12 +47,6 @@ void FreeCropRecord(_tagITzUNDOCROP* record);
 
 // Moves a layer; nothing for a zero offset.
 void ShiftLayer(ITzLayerBase* layer, _tagPTzOFFSET offset);
-
-// Replays one layer's entry: the layer moves by `shift` (before the blocks when
-// `shiftFirst`, else after) and takes back the entry's bounds and blocks, and the entry
-// then holds the bounds and blocks the layer gave up. False with the layer and the entry
-// unchanged when the blocks cannot be taken back.
-bool ReplayCropLayer(ITzLayerBase* layer, _tagITzCROPLAYERENTRY& entry, _tagPTzOFFSET shift, bool shiftFirst);
 
 // Applies the record to the whole picture and turns it into the record of the opposite
 // step. The undo order sets the size and moves the selection first and then moves each

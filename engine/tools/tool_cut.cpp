@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "base/error_codes.h"
 #include "base/memory.h"
 #include "engine/picture/picture.h"
 #include "engine/pixels/layer_image.h"
@@ -49,8 +50,10 @@ _tagUNDODATABASE* ITzToolCut::GetUndoData(ITzLayerImage* layer)
     layer->GetBounds(&record->bounds);
     m_undoData = &record->head;
     record->blocks = new (std::nothrow) ITzUndoTwoLevelBlockList(record->blockType);
-    if (!record->blocks)
+    if (!record->blocks) {
         ReleasePendingUndoData();
+        PTzSetLastError(PTzERR_OUT_OF_MEMORY);
+    }
     return m_undoData;
 }
 

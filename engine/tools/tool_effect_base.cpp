@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "base/error_codes.h"
 #include "engine/picture/picture.h"
 #include "engine/pixels/block_memory_pool.h"
 #include "engine/pixels/channel_compression.h"
@@ -61,21 +62,26 @@ _tagITzEFFECTINFO* ITzToolEffectBase::RunningJob(void* handle) const
 
 void* ITzToolEffectBase::EffectStart()
 {
+    PTzSetLastError(0);  // a refusal leaves none
     ITzPicture* picture = m_picture;
-    if (!picture || m_job || !StartEditing(picture))
+    const uint16_t index = picture ? picture->GetActiveLayerID() : 0;
+    ITzLayerBase* active = picture ? picture->GetLayerbyIndex(index) : nullptr;
+    if (!active || !active->IsImageLayer() || m_job || !StartEditing(picture))
         return nullptr;
-    const uint16_t index = picture->GetActiveLayerID();
-    ITzLayerBase* active = picture->GetLayerbyIndex(index);
     std::unique_ptr<_tagITzEFFECTINFO, JobFreer> job;
     // A floating layer left on the layer is merged first, so the effect sees what is shown.
-    if (active && active->IsImageLayer() && picture->ClearFloatingLayer())
+    if (picture->ClearFloatingLayer()) {
         job.reset(new (std::nothrow) _tagITzEFFECTINFO{});
+        if (!job)
+            PTzSetLastError(PTzERR_OUT_OF_MEMORY);
+    }
     if (!job) {
+        PTzLastErrorOr(PTzERR_OUT_OF_MEMORY);
         StopEditing(picture);
         return nullptr;
     }
     auto* layer = static_cast<ITzLayerImage*>(active);
-    *job = {picture, index, layer, {}, false, nullptr, 0, 0, 0, nullptr, {}, nullptr, nullptr, 255};
+    *job = {picture, index, layer, {}, false, nullptr, 0, 0, 0, nullptr, {}, nullptr, nullptr, 255, 0};
     layer->GetBounds(&job->bounds);
     PTzRECT area = job->bounds, selected;
     job->selection = lumatra::SelectedMask(*picture, &selected);
@@ -91,7 +97,11 @@ void* ITzToolEffectBase::EffectStart()
     }
     if (ready && job->selection)
         ready = BlockMemoryAlloc(GetBlockMemoryPool(), &job->maskPage, ITzBLOCK_PAGE_BYTES) != 0;
-    if (!ready || !InitUndoData(layer, index) || !CreateEffectData(job.get())) {
+    ready = ready && InitUndoData(layer, index);
+    // The effect's own refusal (a layer it cannot work on) leaves no code.
+    if (!ready || !CreateEffectData(job.get())) {
+        if (!ready)
+            PTzLastErrorOr(PTzERR_OUT_OF_MEMORY);
         ReleasePendingUndoData();
         StopEditing(picture);
         return nullptr;
@@ -110,8 +120,10 @@ bool ITzToolEffectBase::ReadBlockSelection(_tagITzEFFECTINFO& job, uint32_t bloc
     // only where the values vary.
     if (lumatra::ProbeBlockMask(job.selection, rect, &job.blockMaskValue))
         return job.blockMaskValue != 0;
-    if (!job.maskPage || !lumatra::ReadBlockMask(job.selection, rect, job.maskPage))
+    if (!job.maskPage || !lumatra::ReadBlockMask(job.selection, rect, job.maskPage)) {
+        job.error = PTzLastErrorOr(PTzERR_OUT_OF_MEMORY);
         return false;
+    }
     if (ITzBytesUniform(job.maskPage, ITzBLOCK_PAGE_BYTES, &job.blockMaskValue))
         return job.blockMaskValue != 0;
     job.blockMask = job.maskPage;
@@ -121,8 +133,9 @@ bool ITzToolEffectBase::ReadBlockSelection(_tagITzEFFECTINFO& job, uint32_t bloc
 int ITzToolEffectBase::EffectRun(void* handle, uint32_t* progress)
 {
     _tagITzEFFECTINFO* job = RunningJob(handle);
-    if (!job)
+    if (!job || job->error != 0)
         return 0;
+    PTzSetLastError(0);
     int result = 1;
     uint32_t jobPercent = 0;
     if (job->blockJob) {
@@ -141,10 +154,15 @@ int ITzToolEffectBase::EffectRun(void* handle, uint32_t* progress)
             const uint32_t block = job->layer->BlockPosToIndex(&position);
             job->jobBlocks = 1;
             // A missing block holds no pixels; one the selection leaves out is not read;
-            // one that cannot be kept is left as it is, so cancel and undo stay exact.
+            // one that cannot be kept, or read, or changed stops the run, which the
+            // apply then takes back.
             if (block != ITzBLOCK_INDEX_NONE && job->layer->BlockDataAvailable(block) &&
-                ReadBlockSelection(*job, block) && BackupBlock(job, block))
-                job->blockJob = DoBlockStart(job, block);
+                ReadBlockSelection(*job, block)) {
+                if (BackupBlock(job, block))
+                    job->blockJob = DoBlockStart(job, block);
+                else
+                    job->error = PTzLastErrorOr(PTzERR_OUT_OF_MEMORY);
+            }
             if (!job->blockJob) {
                 job->blocksDone += job->jobBlocks;
                 job->jobBlocks = 0;
@@ -155,7 +173,7 @@ int ITzToolEffectBase::EffectRun(void* handle, uint32_t* progress)
     }
     if (progress)
         *progress = Percent(*job, jobPercent);
-    return result;
+    return job->error == 0 ? result : 0;
 }
 
 int ITzToolEffectBase::EffectCancel(void* handle)
@@ -167,13 +185,12 @@ int ITzToolEffectBase::EffectCancel(void* handle)
         DoBlockCancel(job, job->blockJob);
     job->blockJob = nullptr;
     _tagITzUNDOEFFECT* record = EffectRecord(m_undoData);
-    if (HoldsBlocks(record)) {
-        ITzUndoTwoLevelBlockList replaced(record->blockType);
-        // A layer that cannot take its blocks back keeps the effect as an undo step, so
-        // the pixels it had are not lost.
-        if (job->layer->Undo(&job->bounds, record->blockList, nullptr, &replaced) <= 0)
-            SaveUndoData(job->picture, 1);
-    }
+    // The effect leaves the bounds as they were: the kept blocks swap places with the ones
+    // it changed, which go with the record. Nothing here allocates, so this works after
+    // a failure for want of memory; a layer that refuses its blocks keeps the effect as
+    // an undo step instead, so the pixels it had are not lost.
+    if (HoldsBlocks(record) && !job->layer->UndoSwitchBlockData(record->blockList))
+        SaveUndoData(job->picture, 1);
     ReleasePendingUndoData();
     EndJob();
     return 1;
@@ -184,6 +201,12 @@ int ITzToolEffectBase::EffectApply(void* handle)
     _tagITzEFFECTINFO* job = RunningJob(handle);
     if (!job)
         return 0;
+    // A run that failed part-way is taken back, not kept half done.
+    if (const int code = job->error) {
+        EffectCancel(handle);
+        PTzSetLastError(code);
+        return 0;
+    }
     if (job->blockJob) {
         uint32_t percent = 0;
         while (DoBlockRun(job, job->blockJob, &percent)) {

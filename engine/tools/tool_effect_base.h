@@ -44,6 +44,9 @@ struct _tagITzEFFECTINFO {
     // when one value covers the block (255 without a selection).
     const uint8_t* blockMask;
     uint8_t blockMaskValue;
+    // The code of the failure that stopped the run (a block that could not be kept, read
+    // or changed); 0 while it goes well. An effect's block steps set it.
+    int error;
 };
 
 // The caller sets the effect's parameters (which name the picture), then EffectStart,
@@ -70,15 +73,16 @@ public:
 
     // Takes the ticket, merges a floating layer left on the active layer (an 'auto' step
     // under the ticket) and starts the walk over the area: the layer's bounds cut to the
-    // selection's. The handle, or null with nothing held without a picture, while the
-    // tool or another edit holds the picture, for an active layer that is no image layer,
-    // or when the merge, the record or CreateEffectData fails.
+    // selection's. The handle; null with nothing held and the last error 0 when refused:
+    // without a picture, while the tool or another edit holds the picture, for an active
+    // layer that is no image layer or one CreateEffectData refuses; null with the
+    // failure's code as the last error when the merge, the walk or the record fails.
     virtual void* EffectStart();
     // One step: a step of the running block job, or the next block of the area (a block
-    // the selection leaves out is passed over unread; one that cannot be kept is left as
-    // it is). 1 while a block was taken or a job stepped, 0 when the area is done or for
-    // a handle this tool did not give. The percent done goes to `progress` when given
-    // (100 for an empty area).
+    // the selection leaves out is passed over unread). 1 while a block was taken or a
+    // job stepped; 0 when the area is done, for a handle this tool did not give, or when
+    // a block could not be kept, read or changed, which stops the run as failed. The
+    // percent done goes to `progress` when given (100 for an empty area).
     virtual int EffectRun(void* handle, uint32_t* progress);
     // Gives the layer its kept blocks back, drops the record, releases the handle and the
     // ticket: 1; 0 for a handle this tool did not give.
@@ -86,6 +90,8 @@ public:
     // Hands the record to the picture's history as one step when it holds blocks (an
     // effect that changed nothing saves none), releases the handle and the ticket: 1 when
     // a step was saved; 0 for a handle this tool did not give or when nothing was saved.
+    // A run that failed is cancelled instead: 0 with its code as the last error, and the
+    // layer as it was.
     virtual int EffectApply(void* handle);
 
 protected:
@@ -95,8 +101,9 @@ protected:
     virtual int CreateEffectData(_tagITzEFFECTINFO* job);
     virtual int ReleaseEffectData(_tagITzEFFECTINFO* job);
     // The effect on one kept block of the job's layer, whose selection the job holds
-    // (blockMask, blockMaskValue): a job when it takes more steps, null when it is done
-    // (or cannot be done: the block is then as it was). Null here.
+    // (blockMask, blockMaskValue): a job when it takes more steps, null when it is done,
+    // or when it cannot be done: the block is then as it was and the job's error set.
+    // Null here.
     virtual void* DoBlockStart(_tagITzEFFECTINFO* job, uint32_t block);
     // Steps a block job: nonzero while it has more to do, the percent of the block done
     // in `percent`; 0 here, where no block takes steps.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/error_codes.h"
 #include "engine/pixels/block_tone_map.h"
 #include "engine/pixels/layer_image.h"
 
@@ -29,8 +30,12 @@ int ITzToolEffectBrightneesContrast::CreateEffectData(_tagITzEFFECTINFO* job)
 
 void* ITzToolEffectBrightneesContrast::DoBlockStart(_tagITzEFFECTINFO* job, uint32_t block)
 {
-    if (job && job->layer &&
-        lumatra::ToneMapBlock(*job->layer, block, m_table, {job->blockMask, job->blockMaskValue}))
+    if (!job || !job->layer)
+        return nullptr;
+    // Every block is ARGB here (CreateEffectData): only memory can refuse it.
+    if (lumatra::ToneMapBlock(*job->layer, block, m_table, {job->blockMask, job->blockMaskValue}))
         job->layer->BlockDataUpdated(block);
+    else
+        job->error = PTzLastErrorOr(PTzERR_OUT_OF_MEMORY);
     return nullptr;
 }

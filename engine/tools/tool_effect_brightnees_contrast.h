@@ -23,7 +23,8 @@ protected:
     // The table works on colour pixels: a layer of another colour mode is refused (0).
     int CreateEffectData(_tagITzEFFECTINFO* job) override;
     // Maps the block's colour channels through the table, blended by the selection, and
-    // reports the block changed; a block of another kind is left as it is. No job.
+    // reports the block changed; a block that memory is short for is left as it is and
+    // sets the job's error. No job.
     void* DoBlockStart(_tagITzEFFECTINFO* job, uint32_t block) override;
 
 private:

@@ -1,6 +1,7 @@
 // The colour fill: the floating layer filled over the picture and merged with undo.
 #include "engine/tools/tool_fill.h"
 
+#include "base/error_codes.h"
 #include "engine/picture/picture.h"
 #include "engine/pixels/layer_image.h"
 
@@ -11,7 +12,8 @@ ITzToolFill::ITzToolFill()
 
 int ITzToolFill::FillData(ITzPicture* picture, _tagPTzCOLOR* colour, uint8_t opacity)
 {
-    if (!picture || !colour || !StartEditing(picture))
+    PTzSetLastError(0);  // a refusal leaves none
+    if (!picture || !colour || !ActiveImageLayer(picture) || !StartEditing(picture))
         return 0;
     int result = 0;
     if (ITzLayerImage* floating = CreateFloatingLayer(picture)) {
@@ -24,8 +26,11 @@ int ITzToolFill::FillData(ITzPicture* picture, _tagPTzCOLOR* colour, uint8_t opa
             floating->SetOpacity(opacity);
             result = MergeFloatingLayer(picture);
         }
-        if (!result)
-            DiscardFloatingLayer(picture);
+    }
+    if (!result) {
+        const int code = PTzLastErrorOr(PTzERR_OUT_OF_MEMORY);
+        DiscardFloatingLayer(picture);
+        PTzSetLastError(code);
     }
     StopEditing(picture);
     return result;

@@ -14,8 +14,9 @@ public:
     ITzToolFill();
 
     // The colour at the opacity merged into the active image layer: 1 when the step was
-    // made; 0 for null arguments, while another edit holds the picture, for an active
-    // layer that is no image layer or when the fill or merge failed, and then the
-    // picture is as it was.
+    // made. 0 with the last error 0 when refused: for null arguments, an active layer
+    // that is no image layer, or while another edit holds the picture; 0 with the
+    // failure's code as the last error when the fill or merge failed. The picture is
+    // then as it was.
     int FillData(ITzPicture* picture, _tagPTzCOLOR* colour, uint8_t opacity);
 };

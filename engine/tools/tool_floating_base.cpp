@@ -4,22 +4,11 @@
 
 #include <new>
 
+#include "base/error_codes.h"
 #include "base/memory.h"
 #include "engine/picture/picture.h"
 #include "engine/pixels/layer_image.h"
 #include "engine/pixels/undo_block_list.h"
-
-namespace {
-
-// The active layer when it is an image layer.
-ITzLayerImage* ActiveImageLayer(ITzPicture* picture, uint16_t* index)
-{
-    *index = picture->GetActiveLayerID();
-    ITzLayerBase* layer = picture->GetLayerbyIndex(*index);
-    return layer && layer->IsImageLayer() ? static_cast<ITzLayerImage*>(layer) : nullptr;
-}
-
-}  // namespace
 
 ITzToolFloatingBase::ITzToolFloatingBase()
 {
@@ -33,8 +22,7 @@ ITzToolFloatingBase::~ITzToolFloatingBase()
 
 ITzLayerImage* ITzToolFloatingBase::CreateFloatingLayer(ITzPicture* picture)
 {
-    uint16_t index = 0;
-    ITzLayerImage* layer = picture ? ActiveImageLayer(picture, &index) : nullptr;
+    ITzLayerImage* layer = ActiveImageLayer(picture);
     return layer ? layer->CreateFloatingLayer() : nullptr;
 }
 
@@ -46,7 +34,7 @@ int ITzToolFloatingBase::MergeFloatingLayer(ITzPicture* picture)
 int ITzToolFloatingBase::MergeActiveLayer(ITzPicture* picture, bool keepFloating)
 {
     uint16_t index = 0;
-    ITzLayerImage* layer = picture ? ActiveImageLayer(picture, &index) : nullptr;
+    ITzLayerImage* layer = ActiveImageLayer(picture, &index);
     return layer ? MergeLayerAt(picture, layer, index, keepFloating) : 0;
 }
 
@@ -66,13 +54,45 @@ int ITzToolFloatingBase::MergeLayerAt(ITzPicture* picture, ITzLayerImage* layer,
         ReleasePendingUndoData();
         return 0;
     }
-    if (keepFloating)
-        record->userData = floating;
-    else
-        ITzLayerBase::DestroyLayer(floating);
-    // A history that refuses the record drops the step, but the pixels are merged.
-    SaveUndoData(picture, 1);
+    if (picture->SaveUndoData(m_undoData, 1)) {
+        m_undoData = nullptr;
+        if (keepFloating)
+            record->userData = floating;
+        else
+            ITzLayerBase::DestroyLayer(floating);
+        return 1;
+    }
+    // A step the history cannot keep could never be undone: the merge is taken back and
+    // the floating layer put back, as when the merge itself failed.
+    const int code = PTzLastErrorOr(PTzERR_OUT_OF_MEMORY);
+    const bool takenBack = TakeBackKeptBlocks(*layer, *record);
+    ReleasePendingUndoData();
+    if (takenBack) {
+        layer->SetFloatingLayer(floating);
+        PTzSetLastError(code);
+        return 0;
+    }
+    // A merge that cut the layer's bounds cannot be taken back without memory: its
+    // pixels stay, without a step.
+    ITzLayerBase::DestroyLayer(floating);
     return 1;
+}
+
+bool ITzToolFloatingBase::TakeBackKeptBlocks(ITzLayerImage& layer, const _tagITzUNDOFLOATING& record)
+{
+    // Cutting the grid back to the record's bounds removes only blocks the edit added;
+    // the kept blocks then swap places with the ones the edit wrote, which go with the
+    // record. Nothing here allocates, so this works after a failure for want of memory.
+    PTzRECT now;
+    layer.GetBounds(&now);
+    const bool grown = PTzRectEmpty(&record.bounds) ||
+                       (now.left <= record.bounds.left && now.top <= record.bounds.top &&
+                        now.right >= record.bounds.right && now.bottom >= record.bounds.bottom);
+    if (!grown || layer.CutSize(&record.bounds) != 0)
+        return false;
+    if (!PTzRectEqual(&now, &record.bounds))
+        layer.SizeChanged(&now);
+    return !record.blockList || layer.UndoSwitchBlockData(record.blockList) != 0;
 }
 
 _tagUNDODATABASE* ITzToolFloatingBase::GetUndoData(ITzLayerImage* layer)
@@ -121,10 +141,20 @@ int ITzToolFloatingBase::ReleaseUndoUserData(void* /*userData*/)
     return 1;
 }
 
+ITzLayerImage* ITzToolFloatingBase::ActiveImageLayer(ITzPicture* picture, uint16_t* index)
+{
+    if (!picture)
+        return nullptr;
+    const uint16_t active = picture->GetActiveLayerID();
+    if (index)
+        *index = active;
+    ITzLayerBase* layer = picture->GetLayerbyIndex(active);
+    return layer && layer->IsImageLayer() ? static_cast<ITzLayerImage*>(layer) : nullptr;
+}
+
 void ITzToolFloatingBase::DiscardFloatingLayer(ITzPicture* picture)
 {
-    uint16_t index = 0;
-    ITzLayerImage* layer = picture ? ActiveImageLayer(picture, &index) : nullptr;
+    ITzLayerImage* layer = ActiveImageLayer(picture);
     if (ITzLayerImage* floating = layer ? layer->RemoveFloatingLayer() : nullptr)
         ITzLayerBase::DestroyLayer(floating);
 }

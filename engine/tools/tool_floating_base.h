@@ -52,8 +52,9 @@ public:
     virtual ITzLayerImage* CreateFloatingLayer(ITzPicture* picture);
     // Merges the active image layer's floating layer into it through the selection and
     // saves one undo step (the caller holds the editing ticket): 1 when merged; 0 when
-    // there is nothing to merge or the merge failed, and then the layer keeps its floating
-    // layer and no record is left pending.
+    // there is nothing to merge, or when the merge failed or the history refused the
+    // step, and then the layer is as it was, keeps its floating layer and no record is
+    // left pending.
     virtual int MergeFloatingLayer(ITzPicture* picture);
     // The pending record, made for the layer when there is none; null when it cannot be.
     virtual _tagUNDODATABASE* GetUndoData(ITzLayerImage* layer);
@@ -91,10 +92,17 @@ protected:
     int MergeLayerAt(ITzPicture* picture, ITzLayerImage* layer, uint16_t index, bool keepFloating);
     // MergeLayerAt for the active layer when it is an image layer, else 0.
     int MergeActiveLayer(ITzPicture* picture, bool keepFloating);
+    // Takes back an edit of the layer whose blocks the record kept and that grew the
+    // layer's bounds, if at all, without allocating: false, with the layer as it was, for
+    // an edit that cut the bounds, or when the layer refused the blocks.
+    static bool TakeBackKeptBlocks(ITzLayerImage& layer, const _tagITzUNDOFLOATING& record);
     // The swap of DoUndo, which derived tools build on: the record's layer when it
     // swapped, null when nothing changed.
     ITzLayerImage* SwapRecord(ITzPicture* picture, _tagITzUNDOFLOATING* record);
     // Takes the floating layer an edit made off the picture's active image layer and
     // deletes it, after the edit failed: the next edit would otherwise merge it.
     static void DiscardFloatingLayer(ITzPicture* picture);
+    // The picture's active layer when it is an image layer (its index to `index` when
+    // given), else null: an edit of the painting tools is refused on any other layer.
+    static ITzLayerImage* ActiveImageLayer(ITzPicture* picture, uint16_t* index = nullptr);
 };

@@ -32,18 +32,21 @@ public:
     ~ITzToolGradient() override;
 
     // Takes the ticket and a floating layer sized to the area (the picture, cut to the
-    // selection's bounds) at the opacity: the job, or null with nothing held for null
-    // arguments, a type other than linear or radial, a linear gradient whose start equals
-    // its end, while another edit holds the picture, or when the floating layer cannot be
-    // had or the area is empty.
+    // selection's bounds) at the opacity: the job. Null with nothing held and the last
+    // error 0 when refused: for null arguments, a type other than linear or radial, a
+    // linear gradient whose start equals its end, an empty area, an active layer that is
+    // no image layer, or while another edit holds the picture; null with the failure's
+    // code as the last error when the floating layer cannot be had.
     void* DoGradient_2Start(ITzPicture* picture, _tagITzGRADIENT_2_TYPE type, const _tagITzGRADIENTINFO_2* info,
                             uint8_t opacity);
-    // Paints the next block (one none of whose pixels is selected is passed over): 1, or 0
-    // when no block is left or for null. The progress is not written.
+    // Paints the next block (one none of whose pixels is selected is passed over): 1; 0
+    // when no block is left, for null, or when a block could not be painted, which ends
+    // the run. The progress is not written.
     int DoGradient_2Run(void* handle, uint32_t* progress);
     // Merges the floating layer with undo ('flot'), gives the ticket back and frees the
-    // job: 1 when the step was made; 0 for null, or when the merge failed and the
-    // floating layer was dropped.
+    // job: 1 when the step was made. 0 for null; 0 with the failure's code as the last
+    // error when a block could not be painted or the merge failed, and then the floating
+    // layer was dropped and the picture is as it was.
     int DoGradient_2End(void* handle);
 
 private:

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "base/error_codes.h"
 #include "base/geometry.h"
 #include "base/memory.h"
 #include "engine/picture/picture.h"
@@ -39,7 +40,11 @@ LayerPointer ComposeNewLayer(ITzPicture& picture)
     picture.GetSize(&size);
     const PTzRECT bounds = {0, 0, size.cx, size.cy};
     _tagPTzRECTENUM walk;
-    if (!layer || layer->SetSize(&bounds, 1) != 0 || PTzRectEnumFill(&bounds, &walk, nullptr) != 0)
+    if (!layer) {
+        PTzSetLastError(PTzERR_OUT_OF_MEMORY);
+        return nullptr;
+    }
+    if (layer->SetSize(&bounds, 1) != 0 || PTzRectEnumFill(&bounds, &walk, nullptr) != 0)
         return nullptr;
     PTzRECT tile;
     while (PTzRectEnumGetCurrent(&walk, &tile)) {
@@ -113,6 +118,7 @@ _tagITzUNDOLAYERMERGE* ITzToolLayerMerge::NewRecord(_tagITzLAYERMERGEKIND kind, 
     m_undoData = &record->head;
     if (!record->layers) {
         ReleasePendingUndoData();
+        PTzSetLastError(PTzERR_OUT_OF_MEMORY);
         return nullptr;
     }
     return record;

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "base/error_codes.h"
 #include "base/memory.h"
 #include "engine/picture/picture.h"
 #include "engine/pixels/layer_image.h"
@@ -63,7 +64,10 @@ ITzUndoBlockListBase* ITzToolMove::GetUndoBlockList(_tagITzUNDOMOVE* record)
 
 ITzUndoBlockListBase* ITzToolMove::CreateUndoBackupBlockList(_tagITzBLOCKTYPE type)
 {
-    return new (std::nothrow) ITzUndoTwoLevelBlockList(type);
+    auto* list = new (std::nothrow) ITzUndoTwoLevelBlockList(type);
+    if (!list)
+        PTzSetLastError(PTzERR_OUT_OF_MEMORY);
+    return list;
 }
 
 int ITzToolMove::StartMove(ITzPicture* picture, const PTzPOINT* point)
@@ -78,6 +82,7 @@ int ITzToolMove::Start(ITzPicture* picture, const PTzPOINT* point)
     m_picture = picture;
     m_phase = Phase::Started;
     m_selectionMove = false;
+    m_failure = 0;
     ITzLayerBase* layer = picture->GetLayerbyIndex(picture->GetActiveLayerID());
     PTzRECT selected;
     ITzLayerImageSelect* selection = lumatra::SelectedMask(*picture, &selected);
@@ -126,8 +131,12 @@ int ITzToolMove::MoveOffset(const _tagPTzOFFSET* offset)
     if (offset->x == 0 && offset->y == 0)
         return m_phase == Phase::Prepared ? 1 : 0;
     if (m_phase == Phase::Started) {
+        // A refusal leaves no code: only a failure is for StopMove to tell.
+        PTzSetLastError(0);
         if (!Prepare()) {
             // Nothing was moved or kept: the rest of the drag does nothing either.
+            m_failure = PTzGetLastError();
+            m_conversion.TakeBackPending();
             ReleasePendingUndoData();
             m_phase = Phase::Failed;
             return 0;
@@ -150,17 +159,31 @@ int ITzToolMove::MoveOffset(const _tagPTzOFFSET* offset)
 
 int ITzToolMove::StopMove()
 {
+    int failure = m_failure;
     if (m_phase == Phase::Prepared) {
         // A plain move that came back to where it started changed nothing.
         ITzLayerBase* moved = MovedLayer();
         PTzRECT now;
         _tagITzUNDOMOVE* record = Record();
         const bool plain = !record->copyOrLift;
-        if (!plain || !moved || moved->GetBounds(&now) != 0 || !PTzRectEqual(&now, &record->bounds))
-            SaveUndoData(m_picture, 1);
+        const bool changed =
+            !plain || !moved || moved->GetBounds(&now) != 0 || !PTzRectEqual(&now, &record->bounds);
+        PTzSetLastError(0);
+        // The conversion goes into the history just before the move, so that undo takes
+        // both back together.
+        if (changed && m_conversion.SavePending() && m_picture->SaveUndoData(m_undoData, 1)) {
+            m_undoData = nullptr;
+        } else if (changed) {
+            // A step the history does not keep could never be undone: take it back. (Should
+            // the history have kept the conversion, that stays as an undo step of its own.)
+            failure = PTzLastErrorOr(PTzERR_OUT_OF_MEMORY);
+            TakeBack();
+        }
     }
     Finish();
-    return 0;
+    if (failure)
+        PTzSetLastError(failure);
+    return failure;
 }
 
 int ITzToolMove::KeyMove(ITzPicture* picture, const _tagPTzOFFSET* offset)
@@ -168,12 +191,12 @@ int ITzToolMove::KeyMove(ITzPicture* picture, const _tagPTzOFFSET* offset)
     if (!offset || !Start(picture, nullptr))
         return 0;
     MoveOffset(offset);
-    StopMove();
-    return 1;
+    return StopMove() == 0 ? 1 : 0;
 }
 
 void ITzToolMove::Finish()
 {
+    m_conversion.TakeBackPending();
     ReleasePendingUndoData();
     StopEditing(m_picture);
     m_picture = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/lumatra_export.h"
 #include "engine/pixels/block_records.h"
 #include "engine/tools/tool_base.h"
+#include "engine/tools/tool_convert.h"
 
 class ITzLayerBase;
 class ITzLayerImage;
@@ -79,17 +80,21 @@ public:
     // layers, a refused ticket, while a move runs, or a selection that misses the layer.
     int StartMove(ITzPicture* picture, const PTzPOINT* point);
     // Moves by the offset, the selection along; the first offset prepares the move (the
-    // duplicate or the lift). 1 when moved; 0 when no move runs, the preparation failed
-    // (the whole drag then moves and records nothing) or the offset would carry a
-    // rectangle out of the coordinate range.
+    // duplicate or the lift, after converting a text layer whose pixels are lifted). 1
+    // when moved; 0 when no move runs, the preparation failed (the whole drag then moves
+    // and records nothing, and the code of a failure that was no refusal is kept for
+    // StopMove) or the offset would carry a rectangle out of the coordinate range.
     int MoveOffset(const _tagPTzOFFSET* offset);
     // Saves the step of a prepared move (a click, or a plain drag back to its start,
-    // records nothing), gives the ticket back and forgets the picture: 0. A move the
-    // history refuses to keep stays as it is, without a step.
+    // records nothing), after the conversion it needed, gives the ticket back and forgets
+    // the picture: 0. When the move could not be prepared, or the history refuses its
+    // step (the move is then taken back, the picture as it was), the failure's code,
+    // which is also the thread's last error.
     int StopMove();
     // One arrow-key step: starts as a drag does but without a point (a selection, when
     // there is one, moves with the pixels under it, whatever the layer's kind), moves by
-    // the offset once and stops. 1 when it could start.
+    // the offset once and stops. 1 when it could start and did not fail; 0 otherwise, with
+    // the code of a failure (as StopMove's) as the thread's last error.
     int KeyMove(ITzPicture* picture, const _tagPTzOFFSET* offset);
 
 private:
@@ -120,6 +125,10 @@ private:
                         PTzRECT* bounds);
     // The layer the offsets move: the layer, its duplicate or its floating layer.
     ITzLayerBase* MovedLayer();
+    // Puts a prepared move back, needing no memory: the moved layer and the selection go
+    // back, a duplicate goes, lifted blocks swap back whole into the layer and the
+    // selection. The pending record stays.
+    void TakeBack();
     void Finish();
     _tagITzUNDOMOVE* Record() { return reinterpret_cast<_tagITzUNDOMOVE*>(m_undoData); }
 
@@ -127,4 +136,8 @@ private:
     Phase m_phase = Phase::Idle;
     bool m_selectionMove = false;
     ITzTOOLMOVETYPE m_type = ITzTOOLMOVE_MOVE;
+    // The code of a preparation that failed, for StopMove.
+    int m_failure = 0;
+    // The conversion of a text layer whose pixels the move lifts, pending until its step.
+    ITzToolAutoConvert m_conversion;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/error_codes.h"
 #include "base/memory.h"
 #include "engine/picture/picture.h"
 #include "engine/pixels/channel_compression.h"
@@ -96,8 +97,15 @@ bool ITzToolMove::PrepareLayerMove(ITzLayerBase* layer, uint16_t index)
     // The whole layer is duplicated, whatever the selection: the duplicate is what moves.
     LayerPointer copy(layer->CreateCopyLayer());
     const uint16_t above = uint16_t(index + 1);
-    if (!copy || m_picture->InsertLayer(above, copy.get()) != 0)
+    if (!copy) {
+        // A copy fails for want of memory alone; the allocator's code, when it gave one, stays.
+        PTzLastErrorOr(PTzERR_OUT_OF_MEMORY);
         return false;
+    }
+    if (const int refused = m_picture->InsertLayer(above, copy.get())) {
+        PTzSetLastError(refused);  // a full stack: the user learns why the copy was not made
+        return false;
+    }
     copy.release();
     m_picture->SetActiveLayerID(above);
     record.layerIndex = above;
@@ -107,10 +115,14 @@ bool ITzToolMove::PrepareLayerMove(ITzLayerBase* layer, uint16_t index)
 
 bool ITzToolMove::PrepareSelectionMove(uint16_t index)
 {
-    // A layer of another kind gives its pixels up first, under this move's ticket.
-    ITzLayerImage* layer = m_picture->GetImageLayerConvert(index, nullptr);
-    if (!layer)
+    // A layer of another kind gives its pixels up first, under this move's ticket, as a
+    // step that the move's own follows.
+    ITzLayerBase* found = m_picture->GetLayerbyIndex(index);
+    if (found && !found->IsImageLayer() && m_conversion.ConvertPending(m_picture, index, uint16_t(index + 1)))
+        found = m_picture->GetLayerbyIndex(index);
+    if (!found || !found->IsImageLayer())
         return false;
+    auto* layer = static_cast<ITzLayerImage*>(found);
     _tagITzUNDOMOVE& record = *Record();
     record.layerIndex = index;
     record.blockType = layer->GetBlockType();

@@ -8,6 +8,7 @@
 #include "engine/picture/picture.h"
 #include "engine/pixels/layer_image.h"
 #include "engine/pixels/undo_block_list.h"
+#include "engine/tools/tool_layer_manager_stack.h"
 #include "engine/tools/tool_move.h"
 #include "engine/tools/tool_selection_blocks.h"
 
@@ -90,6 +91,40 @@ bool ITzToolMove::ExchangeBlocks(ITzLayerImage& layer, const PTzRECT& oldBounds,
     if (bounds)
         *bounds = present;
     return true;
+}
+
+void ITzToolMove::TakeBack()
+{
+    _tagITzUNDOMOVE& record = *Record();
+    ITzPicture& picture = *m_picture;
+    ITzLayerBase* moved = MovedLayer();
+    PTzRECT present;
+    _tagPTzOFFSET offset;
+    // The selection went along with every offset; a plain move of a layer took its link
+    // group along.
+    const bool withLinks = !record.copyOrLift && !m_selectionMove;
+    if (!moved || !OffsetBack(picture, *moved, withLinks, record.bounds, present, offset))
+        return;
+    MoveSelection(picture, offset);
+    if (!record.copyOrLift) {
+        if (Moves(offset) && withLinks)
+            moved->Move(&offset);
+        else if (Moves(offset))
+            moved->MoveCore(&offset);
+        return;
+    }
+    if (!record.floatingMove) {
+        // The duplicate goes; its source becomes active again.
+        ITzLayerBase::DestroyLayer(lumatra::TakeLayerOut(picture, record.layerIndex));
+        picture.SetActiveLayerID(uint16_t(record.layerIndex - 1));
+        return;
+    }
+    // Each kept block swaps back whole, as the lift's own failure does.
+    auto* layer = static_cast<ITzLayerImage*>(picture.GetLayerbyIndex(record.layerIndex));
+    layer->UndoSwitchBlockData(record.layerBlocks);
+    ITzLayerBase::DestroyLayer(layer->RemoveFloatingLayer());
+    if (ITzLayerImage* selection = picture.GetSelectionLayer(0); selection && record.selectionBlocks)
+        selection->UndoSwitchBlockData(record.selectionBlocks);
 }
 
 int ITzToolMove::ReplayMove(ITzPicture& picture, _tagITzUNDOMOVE& record)

@@ -51,7 +51,7 @@ PTzRECT ITzToolSmudge::TransferRect(const _tagPTzMOUSEPOINT& point) const
 
 int ITzToolSmudge::DoPoint(_tagPTzMOUSEPOINT* point, void* picture)
 {
-    if (!point)
+    if (!point || m_strokeError != 0)
         return 1;
     if (!m_transferReady) {
         InitTransferLayer(static_cast<ITzPicture*>(picture), point);
@@ -63,8 +63,13 @@ int ITzToolSmudge::DoPoint(_tagPTzMOUSEPOINT* point, void* picture)
 
 int ITzToolSmudge::InitTransferLayer(ITzPicture* /*picture*/, _tagPTzMOUSEPOINT* point)
 {
-    m_transferReady = point && m_layer && m_transfer && m_transfer->HasRoom() &&
-                      m_transfer->Load(*m_layer, TransferRect(*point));
+    // Without a tip there is nothing to carry, and each point asks again.
+    if (!point || !m_layer || !m_transfer || !m_transfer->HasRoom())
+        return 0;
+    m_transferReady = m_transfer->Load(*m_layer, TransferRect(*point));
+    // Layer pixels that cannot be read would leave every dab unpainted: the stroke ends.
+    if (!m_transferReady)
+        FailStroke();
     return m_transferReady ? 1 : 0;
 }
 

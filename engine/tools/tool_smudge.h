@@ -20,7 +20,8 @@ public:
     // done; later points paint.
     int DoPoint(_tagPTzMOUSEPOINT* point, void* picture) override;
     // Fills the transfer with the layer's pixels under the brush's full tip placed at the
-    // point: 1, or 0 when it cannot be (the next point tries again).
+    // point: 1; 0 without a tip (the next point tries again), or when the layer's pixels
+    // cannot be read, which ends the stroke as failed.
     virtual int InitTransferLayer(ITzPicture* picture, _tagPTzMOUSEPOINT* point);
     // Releases the transfer with the stroke's other planes.
     void OnMouseActionEnd() override;

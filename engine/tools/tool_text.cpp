@@ -2,9 +2,11 @@
 // select, typing, deleting, caret keys and font changes of the active text layer.
 #include "engine/tools/tool_text.h"
 
+#include <cerrno>
 #include <memory>
 #include <new>
 
+#include "base/error_codes.h"
 #include "base/memory.h"
 #include "engine/picture/picture.h"
 #include "engine/picture/text_manager.h"
@@ -57,6 +59,12 @@ uint32_t DirectionOf(uint32_t virtualKey)
     }
 }
 
+// The codes memory that ran short leaves: the allocator's and the libraries' own.
+bool ShortOfMemory(int code)
+{
+    return code == ENOMEM || code == PTzERR_OUT_OF_MEMORY || code == ITzERR_CHANNEL_EXPAND;
+}
+
 bool IsControl(uint16_t character)
 {
     return character < 0x20 || character == 0x7F;
@@ -78,21 +86,32 @@ ITzToolText::~ITzToolText()
 template <typename Edit>
 int ITzToolText::EditActiveLayer(ITzPicture* picture, int32_t kind, Edit edit)
 {
+    PTzSetLastError(0);  // a refusal, or an edit that changes nothing, leaves none
     const lumatra::ToolEditScope scope(*this, picture);
     ITzLayerText* layer = scope.ok() ? ActiveTextLayer(*picture) : nullptr;
     if (!layer)
         return 0;
     ReleasePendingUndoData();
     _tagITzUNDOTEXT* record = MakeRecord(kind, picture->GetActiveLayerID());
-    if (!record)
+    if (!record) {
+        PTzLastErrorOr(PTzERR_OUT_OF_MEMORY);
         return 0;
+    }
     m_undoData = &record->head;
+    // The layer's edits change the text whole or not at all.
     const int changed = edit(*layer, *record);
-    if (changed)
-        SaveUndoData(picture, 1);
-    else
-        ReleasePendingUndoData();
-    return changed;
+    if (changed) {
+        if (!SaveUndoData(picture, 1))
+            return 0;  // taken back, its code left
+        // What the layer's drawing and notifications left is no failure of the edit.
+        PTzSetLastError(0);
+        return changed;
+    }
+    // An edit that changed nothing for want of memory failed; any other code is stale.
+    const int code = PTzGetLastError();
+    ReleasePendingUndoData();
+    PTzSetLastError(ShortOfMemory(code) ? code : 0);
+    return 0;
 }
 
 int ITzToolText::OnMouseDown(const PTzPOINT* point, ITzPicture* picture, int extend)
@@ -132,9 +151,11 @@ int ITzToolText::NewLayer(ITzPicture& picture, const PTzPOINT& point)
     ReleasePendingUndoData();
     _tagITzUNDOTEXT* record = MakeRecord(ITzTEXTUNDO_NEW_LAYER, index);
     m_undoData = record ? &record->head : nullptr;
-    if (!record || !SaveUndoData(&picture, 1)) {
-        // A step the history does not keep could never be undone: take it back.
+    // A step the history does not keep could never be undone: it is taken back, by the
+    // save itself when there is a record.
+    if (!record)
         ITzLayerBase::DestroyLayer(lumatra::TakeLayerOut(picture, index));
+    if (!record || !SaveUndoData(&picture, 1)) {
         m_layer = nullptr;
         return 0;
     }
@@ -175,18 +196,27 @@ int ITzToolText::DoChar(ITzPicture* picture, const _tagPTzFONTDATAINFO* font, ui
 {
     if (character == 8)
         return DoDelete(picture, 1);
+    PTzSetLastError(0);
     if ((IsControl(character) && character != ITzTEXT_ROW_BREAK) || !font || !colour)
         return 0;
     int inserted = 0;
-    EditActiveLayer(picture, ITzTEXTUNDO_TYPING, [&](ITzLayerText& layer, _tagITzUNDOTEXT& record) {
+    const int made = EditActiveLayer(picture, ITzTEXTUNDO_TYPING, [&](ITzLayerText& layer, _tagITzUNDOTEXT& record) {
         const int removed = layer.DeleteSelection(&record.info);
         inserted = layer.DoChar(&record.info, font, character, colour);
-        // Typing that failed after the selection went is the removal alone.
-        if (!inserted && removed)
-            record.kind = ITzTEXTUNDO_REMOVAL;
-        return inserted || removed ? 1 : 0;
+        if (inserted || !removed)
+            return inserted;
+        // Typing that failed for want of memory after the selection went gives the
+        // selection back; a character that made no glyph is the removal alone, as is a
+        // removal that cannot be given back.
+        const int code = PTzGetLastError();
+        if (code != 0 && layer.DoUndoRemove(&record.info)) {
+            PTzSetLastError(code);
+            return 0;
+        }
+        record.kind = ITzTEXTUNDO_REMOVAL;
+        return 1;
     });
-    return inserted;
+    return made ? inserted : 0;
 }
 
 int ITzToolText::DoDelete(ITzPicture* picture, int backward)

@@ -58,6 +58,9 @@ public:
     // While the button is down the selection runs from its anchor to the point. 1.
     virtual int OnMouseMove(const PTzPOINT* point, ITzPicture* picture);
 
+    // The edits below leave the last error 0 when they are refused or change nothing,
+    // and the failure's code when memory (for the step, its characters or the history)
+    // could not be had; the text is then as it was.
     // Inserts the character over the selection in the font and colour: 1 when it was
     // inserted. 8 deletes backwards (DoDelete); other control characters but the row
     // break (13) insert nothing.
@@ -85,8 +88,9 @@ public:
     int DoInput(ITzPicture* picture, const _tagPTzFONTDATAINFO* font, const PTzChar* text, uint32_t count);
 
     // Typing (or deleting) that goes on where the last step of the same layer ended
-    // joins that step while nothing was undone since it; otherwise as the base. A
-    // deletion that removed nothing is dropped.
+    // joins that step while nothing was undone since it; otherwise as the base, except
+    // that a step the history refuses is taken back (its code left as the last error).
+    // A deletion that removed nothing is dropped.
     int SaveUndoData(ITzPicture* picture, int modifies) override;
     // Kind 1 takes the new layer out of the picture or puts it back at its index and
     // makes it active; the other kinds exchange the layer's state with the record. The

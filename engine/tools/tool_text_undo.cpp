@@ -2,6 +2,7 @@
 // and the replay of each kind.
 #include <utility>
 
+#include "base/error_codes.h"
 #include "base/memory.h"
 #include "engine/picture/picture.h"
 #include "engine/tools/tool_layer_manager_stack.h"
@@ -61,7 +62,16 @@ int ITzToolText::SaveUndoData(ITzPicture* picture, int modifies)
     }
     if ((record.kind == ITzTEXTUNDO_TYPING || record.kind == ITzTEXTUNDO_DELETION) && MergeIntoLast(*picture, record))
         return 1;
-    return ITzToolBase::SaveUndoData(picture, modifies);
+    if (picture->SaveUndoData(m_undoData, modifies)) {
+        m_undoData = nullptr;
+        return 1;
+    }
+    // A step the history cannot keep could never be undone: it is taken back.
+    const int code = PTzLastErrorOr(PTzERR_OUT_OF_MEMORY);
+    DoUndo(picture, m_undoData);
+    ReleasePendingUndoData();
+    PTzSetLastError(code);
+    return 0;
 }
 
 int ITzToolText::DoUndo(ITzPicture* picture, _tagUNDODATABASE* head)

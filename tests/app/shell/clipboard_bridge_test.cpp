@@ -19,6 +19,7 @@
 #include "tests/app/shell/shell_test_support.h"
 
 using namespace shelltest;
+using quorvel::ClipOutcome;
 
 namespace {
 
@@ -73,7 +74,7 @@ protected:
 
 TEST_F(ClipboardBridge, CopyThenPasteInsideTheProgramTakesTheKeptLayerAndConvertsNothing)
 {
-    ASSERT_EQ(bridge->Copy(picture), 1);
+    ASSERT_EQ(bridge->Copy(picture), ClipOutcome::Kept);
     bridge->Paste(picture);
     ASSERT_EQ(picture->GetLayerCount(), 2);
     EXPECT_EQ(port->reads + port->writes, 0);
@@ -99,7 +100,7 @@ TEST_F(ClipboardBridge, APastedLayerWithoutANameIsNamedAsNewLayerNamesIt)
     };
     for (const auto& c : cases) {
         picture->GetLayerbyIndex(0)->SetName(c.picturesLayer);
-        ASSERT_EQ(bridge->Copy(picture), 1);
+        ASSERT_EQ(bridge->Copy(picture), ClipOutcome::Kept);
         if (c.rendered) {
             bridge->OnAppActivate(false);
             bridge->OnAppActivate(true);
@@ -113,7 +114,7 @@ TEST_F(ClipboardBridge, APastedLayerWithoutANameIsNamedAsNewLayerNamesIt)
 
 TEST_F(ClipboardBridge, AfterLeavingAndComingBackAPasteTakesTheRenderedBitmapWithTransparentPartsWhite)
 {
-    ASSERT_EQ(bridge->Copy(picture), 1);
+    ASSERT_EQ(bridge->Copy(picture), ClipOutcome::Kept);
     bridge->OnAppActivate(false);
     bridge->OnAppActivate(false);  // rendered once
     ASSERT_EQ(port->writes, 1);
@@ -121,7 +122,7 @@ TEST_F(ClipboardBridge, AfterLeavingAndComingBackAPasteTakesTheRenderedBitmapWit
     bridge->OnAppActivate(true);
     bridge->Paste(picture);
     EXPECT_EQ(port->reads, 1);
-    EXPECT_FALSE(bridge->HasKeptLayer());
+    EXPECT_FALSE(bridge->KeptLayer());
     ASSERT_EQ(picture->GetLayerCount(), 2);
     const std::vector<uint32_t> pasted = LayerArgb(Top(), kSelected);
     for (int x = kSelected.left; x < kSelected.right; ++x)
@@ -130,11 +131,11 @@ TEST_F(ClipboardBridge, AfterLeavingAndComingBackAPasteTakesTheRenderedBitmapWit
 
 TEST_F(ClipboardBridge, AChangeByAnotherProgramReleasesTheKeptLayerAndAPasteWithoutImageDoesNothing)
 {
-    ASSERT_EQ(bridge->Copy(picture), 1);
+    ASSERT_EQ(bridge->Copy(picture), ClipOutcome::Kept);
     ++port->sequence;  // someone copied text
     bridge->Paste(picture);
     EXPECT_EQ(picture->GetLayerCount(), 1);
-    EXPECT_FALSE(bridge->HasKeptLayer());
+    EXPECT_FALSE(bridge->KeptLayer());
     int32_t width = 0;
     int32_t height = 0;
     EXPECT_EQ(bridge->GetImageSize(&width, &height), 0);
@@ -149,7 +150,7 @@ TEST_F(ClipboardBridge, ARenderThatFailsLeavesTheClipboardAndTheCopyAsTheyWere)
         [](const BITMAPINFOHEADER*, uint32_t, ITzLayerImage*) { return 0; },
         [](ITzLayerImage*, _tagITzMEMHANDLECBS*) -> void* { return nullptr; },
     };
-    ASSERT_EQ(bridge->Copy(picture), 1);
+    ASSERT_EQ(bridge->Copy(picture), ClipOutcome::Kept);
     ITzSetLayerDIBExchange(&failing);
     bridge->OnAppActivate(false);
     ITzImageIOManager::ConnectLayerDIBExchange();
@@ -163,7 +164,7 @@ TEST_F(ClipboardBridge, ARenderThatFailsLeavesTheClipboardAndTheCopyAsTheyWere)
 TEST_F(ClipboardBridge, CutTakesThePixelsOutAndPasteBringsThemBack)
 {
     const std::vector<uint32_t> before = LayerArgb(picture->GetLayerbyIndex(0), kSelected);
-    ASSERT_EQ(bridge->Cut(picture), 1);
+    ASSERT_EQ(bridge->Cut(picture), ClipOutcome::Kept);
     for (uint32_t pixel : LayerArgb(picture->GetLayerbyIndex(0), kSelected))
         ASSERT_EQ(pixel >> 24, 0u);
     // The cut took the selection: the paste centres on the picture.
@@ -199,22 +200,22 @@ TEST(ClipboardSystem, ARoundTripThroughTheSystemClipboardKeepsAnOddWidthAndMakes
     ITzPicture* picture = ITzPictGetPictureClass(handle);
     {
         TzClipBoard bridge(std::make_unique<CQtClipboardPort>());
-        ASSERT_EQ(bridge.Copy(picture), 1);
+        ASSERT_EQ(bridge.Copy(picture), ClipOutcome::Kept);
         bridge.OnAppActivate(false);
         EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(37, 9));
         bridge.OnAppActivate(true);
-        EXPECT_FALSE(bridge.HasKeptLayer());  // the render changed the clipboard
+        EXPECT_FALSE(bridge.KeptLayer());  // the render changed the clipboard
         bridge.Paste(picture);
         ASSERT_EQ(picture->GetLayerCount(), 2);
         const std::vector<uint32_t> row = LayerArgb(picture->GetLayerbyIndex(1), {0, 4, 37, 5});
         EXPECT_EQ(row[0], 0xFF804020u);
         EXPECT_EQ(row[36], 0xFFFFFFFFu);
         // Another program's text: a paste finds no image.
-        ASSERT_EQ(bridge.Copy(picture), 1);
+        ASSERT_EQ(bridge.Copy(picture), ClipOutcome::Kept);
         QGuiApplication::clipboard()->setText(QStringLiteral("words"));
         bridge.Paste(picture);
         EXPECT_EQ(picture->GetLayerCount(), 2);
-        EXPECT_FALSE(bridge.HasKeptLayer());
+        EXPECT_FALSE(bridge.KeptLayer());
     }
     ITzPictDestroy(handle);
 }

@@ -36,19 +36,24 @@ inline std::function<uint32_t(int, int)> Solid(uint32_t argb)
     return [argb](int, int) { return argb; };
 }
 
-// Every byte of the layer's pixels over its picture rectangle, as the layer holds them
-// (ARGB, rows top down).
-inline std::vector<uint8_t> LayerPixels(ITzPicture* picture, uint16_t index)
+// Every byte of an image layer's pixels over its picture rectangle, as the layer holds
+// them (ARGB, rows top down).
+inline std::vector<uint8_t> ImagePixels(ITzPicture* picture, ITzLayerImage* layer)
 {
     _tagPTzSIZE size = {};
     picture->GetSize(&size);
-    auto* layer = static_cast<ITzLayerImage*>(picture->GetLayerbyIndex(index));
     std::vector<uint8_t> pixels(size_t(size.cx) * size_t(size.cy) * 4);
     _tagITzBITMAP bitmap = {size.cx, size.cy, size.cx * 4, 32, PTzCOLORMODE_ARGB, pixels.data()};
     PTzRECT rect = {0, 0, size.cx, size.cy};
     layer->PRECTtoLRECT(&rect, &rect);
     layer->GetRectData(&rect, &bitmap);
     return pixels;
+}
+
+// The same of the picture's image layer at the index.
+inline std::vector<uint8_t> LayerPixels(ITzPicture* picture, uint16_t index)
+{
+    return ImagePixels(picture, static_cast<ITzLayerImage*>(picture->GetLayerbyIndex(index)));
 }
 
 // One layer pixel, 0xAARRGGBB.

@@ -3,11 +3,13 @@
 // painting tools' tests.
 #pragma once
 
+#include <cerrno>
 #include <functional>
 #include <vector>
 
 #include "brush_stroke_support.h"
 #include "floating_test_support.h"
+#include "base/error_codes.h"
 #include "engine/tools/brush_circle.h"
 #include "engine/tools/tool_blur.h"
 #include "engine/tools/tool_bucket.h"
@@ -35,6 +37,12 @@ inline void ExpectUndoRedoUndo(ITzPicture& picture, ITzLayerImage* layer, const 
     EXPECT_TRUE(floating_test::Take(layer) == after);
     ASSERT_NE(picture.DoUndo(), 0);
     EXPECT_TRUE(floating_test::Take(layer) == before);
+}
+
+// The codes a step that ran short of memory may leave: the allocator's or the engine's.
+inline bool IsMemoryCode(int code)
+{
+    return code == ENOMEM || code == PTzERR_OUT_OF_MEMORY || code == ITzERR_CHANNEL_EXPAND;
 }
 
 // One step: 1 when the tool made it, 0 when it refused.

@@ -220,14 +220,21 @@ TEST(DoCrop, WithoutASelectionNothingHappens)
     EXPECT_EQ(tool.DoCrop(nullptr), 0);
 }
 
+// The crop picture with a layer drawn through a rendered image above the first, and a
+// selection to crop to.
+void MakeConvertingCrop(ITzPicture& picture)
+{
+    MakeCropPicture(picture);
+    picture.InsertLayer(1, new RenderedLayer({20, 30, 500, 400}, 9));
+    Select(picture, {130, 140, 420, 300});
+}
+
 // Layers drawn through a rendered image become image layers in one 'autc' step under
 // the crop's ticket, which one undo takes back together with the crop.
 TEST(DoCrop, ConvertsOtherLayerKindsFirstAndUndoesBothAtOnce)
 {
     ITzPicture picture;
-    MakeCropPicture(picture);
-    picture.InsertLayer(1, new RenderedLayer({20, 30, 500, 400}, 9));
-    Select(picture, {130, 140, 420, 300});
+    MakeConvertingCrop(picture);
     const PictureShot before = Shoot(picture);
     ITzToolCrop tool;
     EXPECT_EQ(tool.DoCrop(&picture), 1);
@@ -243,6 +250,33 @@ TEST(DoCrop, ConvertsOtherLayerKindsFirstAndUndoesBothAtOnce)
     EXPECT_NE(picture.DoRedo(), 0);  // the conversion alone
     EXPECT_NE(picture.DoRedo(), 0);  // then the crop
     ExpectSame(Shoot(picture), cropped, false);
+}
+
+// Allocation fails at every point of a crop that converts a layer first, in turn: a crop
+// that fails takes the conversion back too, leaving the picture and its history exact
+// (the history's first page, too, is among the allocations); the first that succeeds
+// undoes in one step.
+TEST(DoCrop, ACropFailingAtAnyPointTakesItsConversionBack)
+{
+    for (int64_t allowed = 0;; ++allowed) {
+        SCOPED_TRACE(allowed);
+        ASSERT_LT(allowed, 2000);
+        ITzPicture picture;
+        MakeConvertingCrop(picture);
+        const PictureShot before = Shoot(picture);
+        ITzToolCrop tool;
+        PTzTestSetAllocationCountdown(allowed);
+        const int cropped = tool.DoCrop(&picture);
+        PTzTestSetAllocationCountdown(-1);
+        if (!cropped) {
+            ExpectSame(Shoot(picture), before, true);
+            ASSERT_FALSE(HasUndoStep(picture));
+            continue;
+        }
+        EXPECT_NE(picture.DoUndo(), 0);
+        ExpectSame(Shoot(picture), before, false);
+        break;
+    }
 }
 
 TEST(DoCrop, RefusesAndChangesNothingWhenALayerCannotBecomeAnImageLayer)

@@ -333,38 +333,39 @@ TEST(BrightnessContrast, AnEffectThatTouchesNoBlockSavesNothing)
     }
 }
 
-TEST(BrightnessContrast, ABlockWhoseBackupIsRefusedIsLeftUnchangedSoCancelAndUndoStayExact)
+TEST(BrightnessContrast, ABlockThatCannotBeKeptStopsTheRunAndApplyOrCancelTakesItBack)
 {
     for (const bool cancel : {false, true}) {
         SCOPED_TRACE(cancel ? "cancel" : "apply");
         ITzPicture picture;
         MakePicture(picture, 1, {0, 0, 512, 256});
         ITzLayerImage* layer = ImageLayer(picture, 0);
-        const PTzRECT right = {256, 0, 512, 256};
+        const PTzRECT left = {0, 0, 256, 256};
         const _tagPTzCOLOR flat = Colour(255, 100, 100, 100);
-        layer->FillRect(&right, &flat);  // uniform: its backup needs no channel page
+        layer->FillRect(&left, &flat);  // uniform: its backup needs no channel page
         const Snapshot before = Take(layer);
         ITzToolEffectBrightneesContrast tool;
         tool.SetParameters(&picture, 0, -60);
         void* handle = tool.EffectStart();
         ASSERT_NE(handle, nullptr);
-        // Copies of 65,536-byte channels are refused: the noise block cannot be kept.
+        // Copies of 65,536-byte channels are refused: the flat block is changed, then the
+        // noise block cannot be kept.
         PTzTestSetAllocationCeiling(60000);
-        while (tool.EffectRun(handle, nullptr)) {
-        }
+        int steps = 0;
+        while (tool.EffectRun(handle, nullptr))
+            ++steps;
         PTzTestSetAllocationCeiling(0);
-        const Snapshot after = Take(layer);
-        EXPECT_EQ(brush_stroke::ColourAt(layer, 300, 10).components[0], ToneTable(0, -60)[100]);
-        for (int32_t y = 0; y < 256; ++y)
-            for (size_t at = size_t(y) * 512 * 4, end = at + 256 * 4; at < end; ++at)
-                ASSERT_EQ(after.pixels[at], before.pixels[at]) << "the noise block changed at row " << y;
+        EXPECT_EQ(steps, 1) << "the run stops at the block it cannot keep";
+        EXPECT_EQ(brush_stroke::ColourAt(layer, 10, 10).components[0], ToneTable(0, -60)[100]);
         if (cancel) {
-            tool.EffectCancel(handle);
-            EXPECT_TRUE(Take(layer) == before);
+            EXPECT_EQ(tool.EffectCancel(handle), 1);
         } else {
-            ASSERT_EQ(tool.EffectApply(handle), 1);
-            paint_tools::ExpectUndoRedoUndo(picture, layer, before, after);
+            EXPECT_EQ(tool.EffectApply(handle), 0);
+            EXPECT_TRUE(paint_tools::IsMemoryCode(PTzGetLastError())) << PTzGetLastError();
         }
+        EXPECT_TRUE(Take(layer) == before);
+        EXPECT_EQ(picture.DoUndo(), 0);
+        EXPECT_TRUE(picture.AbleEditing());
     }
 }
 

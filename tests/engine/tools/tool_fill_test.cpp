@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "base/error_codes.h"
 #include "base/memory_test_hooks.h"
 #include "paint_tool_support.h"
 
@@ -76,6 +77,19 @@ TEST(FillTools, AStepThatFailsLeavesNoFloatingLayerAndTheLayerAsItWas)
         {"bucket", true, -1, step("bucket")},
         {"bucket without memory for its mask", false, 0, step("bucket")},
         {"gradient", true, -1, step("gradient")},
+        {"gradient whose second block cannot be painted", false, -1,
+         [](ITzPicture& picture) {
+             _tagITzGRADIENTINFO_2 info = {0, 0, 300, 200, Colour(255, 0, 0, 0), Colour(255, 255, 128, 0)};
+             ITzToolGradient tool;
+             void* job = tool.DoGradient_2Start(&picture, ITzGRADIENT_LINEAR, &info, 255);
+             EXPECT_EQ(tool.DoGradient_2Run(job, nullptr), 1);
+             // The next block's channels (65,536 bytes each) cannot be had; the merge could.
+             PTzTestSetAllocationCeiling(65535);
+             while (tool.DoGradient_2Run(job, nullptr)) {
+             }
+             PTzTestSetAllocationCeiling(0);
+             return tool.DoGradient_2End(job);
+         }},
     };
     for (const Failing& failing : cases) {
         SCOPED_TRACE(failing.name);
@@ -91,6 +105,7 @@ TEST(FillTools, AStepThatFailsLeavesNoFloatingLayerAndTheLayerAsItWas)
         const int made = failing.run(picture);
         PTzTestSetAllocationCountdown(-1);
         EXPECT_EQ(made, 0);
+        EXPECT_NE(PTzGetLastError(), 0) << "a failure leaves its code";
         EXPECT_EQ(layer->GetFloatingLayer(), nullptr);
         EXPECT_TRUE(picture.AbleEditing());
         EXPECT_EQ(picture.DoUndo(), 0);

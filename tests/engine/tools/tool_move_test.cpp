@@ -234,30 +234,39 @@ TEST_F(MoveTest, AnUndoWhoseLayerIsOfAnotherKindChangesNothing)
     ITzLayerBase::DestroyLayer(lifted);
 }
 
-// Allocation fails at every point of a lift in turn: each lift that fails leaves the
-// layer, the selection and the history exact; the first step kept undoes exactly.
+// Allocation fails at every point of a lift in turn, of an image layer's pixels and of a
+// layer drawn through a rendered image, which is converted first: each lift that fails
+// leaves the layers, the selection and the history exact (the conversion taken back, and
+// the lift too when the history refuses its step); the first step kept undoes exactly.
 TEST(MoveLift, ALiftFailingPartwayLeavesTheLayerAndTheSelectionExact)
 {
-    for (int64_t allowed = 0;; ++allowed) {
-        SCOPED_TRACE(allowed);
-        ASSERT_LT(allowed, 2000);
-        ITzPicture picture;
-        MakeMovePicture(picture);
-        SelectEllipse(picture, kEllipse);
-        const PictureShot before = Shoot(picture);
-        PTzTestSetAllocationCountdown(allowed);
-        KeyMove(picture, ITzTOOLMOVE_MOVE, {3, 4});
-        PTzTestSetAllocationCountdown(-1);
-        // A lift the history could not keep stays as it is: nothing of it is lost.
-        if (ImageLayer(picture, 1)->GetFloatingLayer() && !HasUndoStep(picture))
-            continue;
-        if (!HasUndoStep(picture)) {
-            ExpectSame(Shoot(picture), before, true);
-            continue;
+    for (const bool rendered : {false, true}) {
+        for (int64_t allowed = 0;; ++allowed) {
+            SCOPED_TRACE(testing::Message() << rendered << " " << allowed);
+            ASSERT_LT(allowed, 2000);
+            ITzPicture picture;
+            MakeMovePicture(picture);
+            if (rendered) {
+                picture.InsertLayer(2, new RenderedLayer({100, 80, 600, 500}, 5));
+                picture.SetActiveLayerID(2);
+            }
+            SelectEllipse(picture, kEllipse);
+            const PictureShot before = Shoot(picture);
+            PTzTestSetAllocationCountdown(allowed);
+            KeyMove(picture, ITzTOOLMOVE_MOVE, {3, 4});
+            PTzTestSetAllocationCountdown(-1);
+            if (!HasUndoStep(picture)) {
+                ExpectSame(Shoot(picture), before, true);
+                continue;
+            }
+            // A step kept is the whole move: the pixels lifted, the conversion before it.
+            ITzLayerBase* moved = picture.GetLayerbyIndex(picture.GetActiveLayerID());
+            ASSERT_TRUE(moved->IsImageLayer());
+            EXPECT_NE(static_cast<ITzLayerImage*>(moved)->GetFloatingLayer(), nullptr);
+            EXPECT_NE(picture.DoUndo(), 0);
+            ExpectSame(Shoot(picture), before, !rendered);
+            break;
         }
-        EXPECT_NE(picture.DoUndo(), 0);
-        ExpectSame(Shoot(picture), before, true);
-        break;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "base/memory_test_hooks.h"
 #include "engine/tools/tool_factory.h"
 #include "floating_test_support.h"
 #include "paint_tool_support.h"
@@ -68,6 +69,38 @@ TEST(PaintTools, AnActiveLayerThatIsNoImageLayerIsRefusedWithTheTicketGivenBack)
         EXPECT_EQ(picture.DoUndo(), 0);
         EXPECT_TRUE(Take(ImageLayer(picture, 0)) == before);
         EXPECT_EQ(ImageLayer(picture, 0)->GetFloatingLayer(), nullptr);
+    }
+}
+
+// Each step with the allocator failing from its n-th allocation on, for n short of what
+// the step needs (every n at first, then ever further apart: a stroke makes a thousand):
+// a step cut short leaves the layer, the history and the editing lock as they were, and
+// one that is made is made whole.
+TEST(PaintTools, AStepCutShortByMemoryIsTakenBackWhole)
+{
+    for (const PaintStep& step : EveryPaintStep()) {
+        SCOPED_TRACE(step.name);
+        ITzPicture whole;
+        MakePicture(whole, 2, {0, 0, 300, 200});
+        ASSERT_EQ(step.run(whole), 1);
+        const Snapshot made = Take(ImageLayer(whole, 1));
+        bool done = false;
+        for (int64_t n = 0; n < 5000 && !done; n += 1 + n / 8) {
+            ITzPicture picture;
+            MakePicture(picture, 2, {0, 0, 300, 200});
+            ITzLayerImage* layer = ImageLayer(picture, 1);
+            const Snapshot before = Take(layer);
+            PTzTestSetAllocationCountdown(n);
+            step.run(picture);
+            PTzTestSetAllocationCountdown(-1);
+            const Snapshot after = Take(layer);
+            done = after == made;
+            ASSERT_TRUE(done || after == before) << "cut short after " << n << " allocations";
+            EXPECT_TRUE(picture.AbleEditing());
+            ASSERT_EQ(picture.DoUndo(), done ? 1 : 0) << n;
+            EXPECT_EQ(layer->GetFloatingLayer(), nullptr);
+        }
+        EXPECT_TRUE(done);
     }
 }
 

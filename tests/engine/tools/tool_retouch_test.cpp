@@ -1,6 +1,6 @@
 // Blur, sharpen and smudge strokes, which write the layer itself: undo stays exact when a
-// stroke grows the layer past its left and top edges, a block whose backup is refused is
-// not written, the stroke's planes come from ordinary memory (a 1,000-pixel smudge
+// stroke grows the layer past its left and top edges, a block whose backup is refused
+// fails the stroke, which is taken back whole, the stroke's planes come from ordinary memory (a 1,000-pixel smudge
 // paints, a window that cannot be had starts nothing), and the layer's preview levels
 // hear of every block a stroke changed.
 #include <gtest/gtest.h>
@@ -98,7 +98,7 @@ private:
     int64_t m_allowance;
 };
 
-TEST(Retouch, ABlockWhoseBackupIsRefusedIsNotWrittenAndTheUndoStaysExact)
+TEST(Retouch, ABlockWhoseBackupIsRefusedFailsTheStrokeWhichIsTakenBackWhole)
 {
     const int64_t oneBackup = AllocationsOfOneBackup();
     ASSERT_GE(oneBackup, 0);
@@ -107,27 +107,17 @@ TEST(Retouch, ABlockWhoseBackupIsRefusedIsNotWrittenAndTheUndoStaysExact)
     ITzLayerImage* layer = ImageLayer(picture, 0);
     const Snapshot before = Take(layer);
     ITzBrushCircle brush(30, 100, 0, 100);
-    // One push over both blocks: the left one is backed up first, and the right one's
-    // backup finds nothing left to allocate.
+    // One push over both blocks: the left one is backed up and written first, and the
+    // right one's backup finds nothing left to allocate.
     RationedSmudge tool(oneBackup);
     tool.SetBrush(&brush);
     tool.SetStrength(255);
     Stroke(tool, picture, {Sample(236, 128), Sample(276, 128)});
 
-    const Snapshot after = Take(layer);
-    const auto blockChanged = [&](int32_t from) {
-        for (int32_t y = 0; y < 256; ++y)
-            for (int32_t x = from; x < from + 256; ++x)
-                for (int c = 0; c < 4; ++c) {
-                    const size_t i = (size_t(y) * 512 + size_t(x)) * 4 + size_t(c);
-                    if (after.pixels[i] != before.pixels[i])
-                        return true;
-                }
-        return false;
-    };
-    EXPECT_TRUE(blockChanged(0));
-    EXPECT_FALSE(blockChanged(256));
-    ExpectUndoRedoUndo(picture, layer, before, after);
+    EXPECT_TRUE(IsMemoryCode(tool.GetStrokeError())) << tool.GetStrokeError();
+    EXPECT_TRUE(Take(layer) == before);
+    EXPECT_EQ(picture.DoUndo(), 0);
+    EXPECT_TRUE(picture.AbleEditing());
 }
 
 TEST(Retouch, AThousandPixelSmudgePaints)

@@ -10,6 +10,7 @@
 
 #include "../picture/text_test_support.h"
 #include "base/error_codes.h"
+#include "base/memory_test_hooks.h"
 #include "engine/picture/picture.h"
 #include "engine/picture/text_manager.h"
 #include "engine/pixels/layer_image_argb.h"
@@ -193,6 +194,47 @@ TEST_F(TextTool, EditsThatChangeNothingLeaveNoStep)
     tool.DoDelete(&picture, 0);  // nothing after the caret
     ASSERT_NE(picture.DoUndo(), 0);
     EXPECT_EQ(TextOf(layer), u"");
+}
+
+// Each edit with the allocator failing from its n-th allocation on, until it is made: one
+// made leaves no code and one step; one cut short leaves a code that says why, no step,
+// and the text as it was (or, when memory is gone altogether and the history refuses the
+// step, which the take-back then cannot undo either, whole).
+TEST_F(TextTool, AnEditCutShortByMemoryLeavesTheTextAsItWasAndItsCode)
+{
+    const struct {
+        const char* name;
+        uint32_t anchor;  // the selection before the edit
+        std::function<void(ITzToolText&, ITzPicture&)> edit;
+        std::u16string made;
+    } edits[] = {
+        {"typing", 1, [this](ITzToolText& t, ITzPicture& p) { t.DoChar(&p, &font, u'x', &colour); }, u"axbc"},
+        {"a font change", 0, [](ITzToolText& t, ITzPicture& p) { t.DoSetFontSize(&p, At(Sans(-40))); }, u"abc"},
+        {"a deletion", 1, [](ITzToolText& t, ITzPicture& p) { t.DoDelete(&p, 1); }, u"bc"},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        bool done = false;
+        for (int64_t n = 0; n < 200 && !done; ++n) {
+            ITzPicture fresh;
+            ASSERT_EQ(fresh.Create_1(400, 300, nullptr), 0);
+            ITzLayerText& layer = *AddTextLayer(fresh, {20, 30});
+            Type(layer, u"abc", font, colour);
+            fresh.SetActiveLayerID(fresh.GetLayerCount() - 1);
+            layer.SetSelectRange(e.anchor, 1);
+            const TextShot before = Shoot(layer);
+            ITzToolText typist;
+            PTzTestSetAllocationCountdown(n);
+            e.edit(typist, fresh);
+            const int code = PTzGetLastError();
+            PTzTestSetAllocationCountdown(-1);
+            done = code == 0;
+            EXPECT_TRUE(done ? TextOf(layer) == e.made : Shoot(layer) == before || TextOf(layer) == e.made)
+                << "cut short after " << n << " allocations";
+            EXPECT_EQ(fresh.DoUndo(), done ? 1 : 0);
+        }
+        EXPECT_TRUE(done);
+    }
 }
 
 TEST_F(TextTool, AFullStackRefusesTheNewLayerAndRecordsNothing)
